@@ -1,0 +1,29 @@
+#include "engine/core/Asset.h"
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+std::shared_ptr<Asset> AssetCache::LoadAny(std::type_index type, const std::string& path, ReadContext& ctx) {
+  auto key = std::make_pair(type, path);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  auto loader = loaders_.find(type);
+  if (loader == loaders_.end()) {
+    ctx.Fail("no loader for assets like \"" + path + "\"");
+    return nullptr;
+  }
+  std::shared_ptr<Asset> a = loader->second(path, ctx);
+  if (!a) {
+    ctx.Fail("cannot load asset \"" + path + "\"");
+    return nullptr;
+  }
+  a->path = path;
+  cache_[key] = a;
+  return a;
+}
+
+namespace detail {
+AssetCache& AssetsOf(Runtime& rt) { return rt.assets(); }
+}  // namespace detail
+
+}  // namespace engine
