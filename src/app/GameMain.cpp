@@ -2,12 +2,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/core/Runtime.h"
 
 int main() {
   engine::Runtime rt;
   app::RegisterAllTypes(rt.types());
+  app::InstallServices(rt, app::HostMode::Game);
   if (rt.contentDir().empty()) {
     rt.log().Error("No content folder found next to the game");
     return 1;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "app/SceneDump.h"
 #include "engine/core/Runtime.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   ro.echoLog = true;
   engine::Runtime rt(ro);
   app::RegisterAllTypes(rt.types());
+  app::InstallServices(rt, app::HostMode::Headless);
   if (rt.contentDir().empty()) {
     rt.log().Error("No content folder found");
     return 1;
