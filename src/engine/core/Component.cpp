@@ -29,7 +29,14 @@ void Component::SetEnabled(bool on) {
 
 void Component::StartRoutine(Routine routine) { runtime().StartRoutine(*this, std::move(routine)); }
 
-void Component::StopAllRoutines() { ++lifeBlock()->routineEpoch; }
+Component::~Component() { StopAllRoutines(); }
+
+void Component::StopAllRoutines() {
+  if (!routineToken_) return;
+  routineToken_->alive = false;
+  RoutineToken::Release(routineToken_);
+  routineToken_ = nullptr;
+}
 
 void Component::Invoke(std::string_view operation, float delay) { runtime().ScheduleCall(*this, operation, delay, 0.0f); }
 

@@ -35,7 +35,6 @@ enum HookBits : uint32_t {
 class Component : public Lifetimed {
  public:
   Component() = default;
-  ~Component() override = default;
 
   SceneObject& object() const { return *object_; }
   Transform& transform() const;
@@ -56,6 +55,7 @@ class Component : public Lifetimed {
   // component's object is removed or made inactive, or when StopAllRoutines is called.
   void StartRoutine(Routine routine);
   void StopAllRoutines();
+  ~Component() override;
 
   // Delayed call of one of this type's registered operations, after `delay` seconds of scaled
   // game time. An unknown name is logged and nothing is scheduled.
@@ -93,6 +93,7 @@ class Component : public Lifetimed {
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   uint32_t hooks_ = 0;
+  RoutineToken* routineToken_ = nullptr;  // made on the first routine
   uint64_t order_ = 0;  // creation order; hooks run in this order
   bool enabled_ = true;
   bool runnable_ = false;

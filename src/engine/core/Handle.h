@@ -9,9 +9,8 @@ namespace engine {
 
 // Shared between an owner and every handle to it. Freed when the last of them lets go.
 struct LifeBlock {
-  uint32_t refs = 1;        // the owner holds one
-  uint32_t routineEpoch = 0;  // bumped to end every routine of the owner (see Routine.h)
-  void* owner = nullptr;    // null once the owner is freed
+  uint32_t refs = 1;      // the owner holds one
+  void* owner = nullptr;  // null once the owner is freed
 
   static LifeBlock* Retain(LifeBlock* b) {
     if (b) ++b->refs;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace engine {
@@ -11,12 +12,12 @@ namespace engine {
 namespace detail {
 namespace {
 
-// Size-class free lists for routine frames: 16-byte classes up to 512 bytes, carved from 64 KiB
+// Size-class free lists for routine frames: 8-byte classes up to 512 bytes, carved from 64 KiB
 // blocks. Routine frames are allocated and freed by the thousand every second; malloc's header
 // alone would add 16 bytes to each.
 class FramePool {
  public:
-  static constexpr std::size_t kGranule = 16;
+  static constexpr std::size_t kGranule = 8;
   static constexpr std::size_t kMaxPooled = 512;
   static constexpr std::size_t kBlockBytes = 64 * 1024;
 
@@ -129,39 +130,52 @@ void WaitUntil::await_suspend(Routine::HandleType h) { SchedulerOf(h).ParkUntil(
 // --- timed queue -------------------------------------------------------------
 
 namespace {
-bool Later(const RoutineScheduler*, double a, double b) { return a > b; }
+struct LaterDue {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a.due > b.due;
+  }
+};
 }  // namespace
 
 void RoutineScheduler::TimedQueue::Push(double due, void* frame) {
-  if (fifo_.empty() || due >= fifo_.back().due) {
-    fifo_.push_back({due, frame});
+  if (buckets_.empty() || due >= buckets_.back().due) {
+    if (buckets_.empty() || due != buckets_.back().due) buckets_.push_back({due, 0});
+    ++buckets_.back().count;
+    frames_.push_back(frame);
     return;
   }
   heap_.push_back({due, frame});
-  std::push_heap(heap_.begin(), heap_.end(), [](const Timed& a, const Timed& b) { return Later(nullptr, a.due, b.due); });
+  std::push_heap(heap_.begin(), heap_.end(), LaterDue{});
 }
 
-bool RoutineScheduler::TimedQueue::HasDue(double now) const {
-  return (!fifo_.empty() && fifo_.front().due <= now) || (!heap_.empty() && heap_.front().due <= now);
+double RoutineScheduler::TimedQueue::FrontDue() const {
+  double d = buckets_.empty() ? std::numeric_limits<double>::infinity() : buckets_.front().due;
+  if (!heap_.empty() && heap_.front().due < d) d = heap_.front().due;
+  return d;
 }
+
+bool RoutineScheduler::TimedQueue::HasDue(double now) const { return FrontDue() <= now; }
 
 void* RoutineScheduler::TimedQueue::PopFront() {
-  bool fromHeap = !heap_.empty() && (fifo_.empty() || heap_.front().due < fifo_.front().due);
+  bool fromHeap = !heap_.empty() && (buckets_.empty() || heap_.front().due < buckets_.front().due);
   if (fromHeap) {
-    std::pop_heap(heap_.begin(), heap_.end(), [](const Timed& a, const Timed& b) { return Later(nullptr, a.due, b.due); });
+    std::pop_heap(heap_.begin(), heap_.end(), LaterDue{});
     void* f = heap_.back().frame;
     heap_.pop_back();
     return f;
   }
-  void* f = fifo_.front().frame;
-  fifo_.pop_front();
+  void* f = frames_.front();
+  frames_.pop_front();
+  if (--buckets_.front().count == 0) buckets_.pop_front();
   return f;
 }
 
 void RoutineScheduler::TimedQueue::DestroyAll() {
-  for (auto& t : fifo_) Routine::HandleType::from_address(t.frame).destroy();
+  for (void* f : frames_) Routine::HandleType::from_address(f).destroy();
   for (auto& t : heap_) Routine::HandleType::from_address(t.frame).destroy();
-  fifo_.clear();
+  frames_.clear();
+  buckets_.clear();
   heap_.clear();
 }
 
@@ -175,11 +189,10 @@ RoutineScheduler::~RoutineScheduler() {
   for (auto& u : until_) Routine::HandleType::from_address(u.frame).destroy();
 }
 
-void RoutineScheduler::Start(Routine routine, LifeBlock* owner) {
+void RoutineScheduler::Start(Routine routine, RoutineToken* token) {
   if (!routine.valid()) return;
   Routine::HandleType h = routine.Release();
-  h.promise().owner = LifeBlock::Retain(owner);
-  h.promise().epoch = owner ? owner->routineEpoch : 0;
+  h.promise().token = RoutineToken::Retain(token);
   detail::CurrentScope scope(this);
   h.resume();
 }
@@ -194,7 +207,7 @@ void RoutineScheduler::ResumeOrDrop(void* frame) {
   auto h = Routine::HandleType::from_address(frame);
   const Routine::promise_type& p = h.promise();
   // The owner was freed, made inactive or told to stop since this routine parked.
-  if (!p.owner || !p.owner->owner || p.owner->routineEpoch != p.epoch) {
+  if (!p.token || !p.token->alive) {
     h.destroy();
     return;
   }
@@ -220,7 +233,7 @@ void RoutineScheduler::RunDue() {
     for (auto& u : waiting) {
       auto h = Routine::HandleType::from_address(u.frame);
       const auto& p = h.promise();
-      bool ownerGone = !p.owner || !p.owner->owner || p.owner->routineEpoch != p.epoch;
+      bool ownerGone = !p.token || !p.token->alive;
       if (ownerGone) {
         h.destroy();
       } else if (u.condition && u.condition()) {

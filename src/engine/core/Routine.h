@@ -8,8 +8,9 @@
 // A routine is created suspended; StartRoutine runs it at once up to its first wait. Waits:
 // scaled seconds, real seconds, the end of the frame, the next frame, or until a condition holds.
 // Thousands of pieces start one routine per frame, so a pending routine is kept small: its frame
-// comes from a size-class pool, its promise holds only the owner's life block and epoch, and the
-// scheduler keeps 16 bytes per timed wait.
+// comes from a size-class pool (8-byte classes, so frames are 8-byte aligned: keep no
+// over-aligned locals across a wait), its promise holds one pointer, and the scheduler keeps one
+// pointer per timed wait (waits due at the same moment share one time entry).
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,20 @@ namespace engine {
 
 class RoutineScheduler;
 
+// Shared by a component and the routines it started. Killing it ends all of them: they are
+// dropped instead of resumed when they next come due.
+struct RoutineToken {
+  uint32_t refs = 1;  // the component holds one
+  bool alive = true;
+  static RoutineToken* Retain(RoutineToken* t) {
+    if (t) ++t->refs;
+    return t;
+  }
+  static void Release(RoutineToken* t) {
+    if (t && --t->refs == 0) delete t;
+  }
+};
+
 namespace detail {
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* p, std::size_t size);
@@ -33,15 +48,14 @@ std::size_t RoutineFramePoolBytesInUse();
 class Routine {
  public:
   struct promise_type {
-    LifeBlock* owner = nullptr;  // retained while the routine lives
-    uint32_t epoch = 0;
+    RoutineToken* token = nullptr;  // retained while the routine lives
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    ~promise_type() { LifeBlock::Release(owner); }
+    ~promise_type() { RoutineToken::Release(token); }
 
     static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
     static void operator delete(void* p, std::size_t size) { detail::FreeRoutineFrame(p, size); }
@@ -122,8 +136,8 @@ class RoutineScheduler {
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   ~RoutineScheduler();
 
-  // Runs a fresh routine on behalf of `owner` up to its first wait.
-  void Start(Routine routine, LifeBlock* owner);
+  // Runs a fresh routine on behalf of the owner of `token` up to its first wait.
+  void Start(Routine routine, RoutineToken* token);
 
   void ParkScaled(Routine::HandleType h, double due);
   void ParkReal(Routine::HandleType h, double due);
@@ -151,18 +165,25 @@ class RoutineScheduler {
     double due;
     void* frame;
   };
-  // Time-ordered waits. Almost every wait is "now + the same delay", so it arrives in order
-  // and goes to the back of a FIFO; the rare out-of-order one goes to a heap.
+  // Time-ordered waits. Almost every wait is "now + the same delay", so it arrives in order and
+  // goes to the back of a FIFO, where all waits due at one moment share one bucket; the rare
+  // out-of-order wait goes to a heap.
   class TimedQueue {
    public:
     void Push(double due, void* frame);
     bool HasDue(double now) const;
     void* PopFront();
-    std::size_t size() const { return fifo_.size() + heap_.size(); }
+    std::size_t size() const { return frames_.size() + heap_.size(); }
     void DestroyAll();
 
    private:
-    std::deque<Timed> fifo_;
+    struct Bucket {
+      double due;
+      std::size_t count;
+    };
+    double FrontDue() const;
+    std::deque<Bucket> buckets_;
+    std::deque<void*> frames_;
     std::vector<Timed> heap_;
   };
   struct Until {

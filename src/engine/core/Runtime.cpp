@@ -332,7 +332,7 @@ void Runtime::FreeObjects(std::vector<SceneObject*>& doomed) {
   for (SceneObject* o : doomed) {
     o->markedForRemoval_ = true;
     for (auto& c : o->components_) {
-      ++c->lifeBlock()->routineEpoch;
+      c->StopAllRoutines();
       if (c->runnable_) {
         c->runnable_ = false;
         c->OnDisable();
@@ -432,7 +432,8 @@ void Runtime::StartRoutine(Component& c, Routine r) {
     log_.Warning("Routine not started: object \"" + c.object().name() + "\" is inactive");
     return;
   }
-  routines_.Start(std::move(r), c.lifeBlock());
+  if (!c.routineToken_) c.routineToken_ = new RoutineToken;
+  routines_.Start(std::move(r), c.routineToken_);
 }
 
 void Runtime::ScheduleCall(Component& c, std::string_view operation, float delay, float repeatRate) {

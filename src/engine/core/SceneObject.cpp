@@ -75,7 +75,7 @@ void SceneObject::RefreshActive() {
         }
       } else {
         // Deactivation ends the component's routines for good.
-        ++c->lifeBlock()->routineEpoch;
+        c->StopAllRoutines();
         if (c->runnable_) {
           c->runnable_ = false;
           c->OnDisable();
