@@ -6,5 +6,10 @@ preset="${1:-release}"
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$preset"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+if [ "$preset" = asan ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 cd "$root/build/$preset"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
