@@ -296,15 +296,7 @@ void Runtime::ProcessRemovals() {
       if (c->created_) c->OnDestroy();
     }
     if (!freeing.empty()) {
-      std::unordered_set<Component*> doomed(freeing.begin(), freeing.end());
-      auto prune = [&](std::vector<Component*>& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [&](Component* c) { return doomed.count(c) != 0; }), v.end());
-      };
-      prune(frameHooks_);
-      prune(lateHooks_);
-      prune(fixedHooks_);
-      prune(guiHooks_);
-      prune(pendingStart_);
+      PruneHookLists(std::unordered_set<Component*>(freeing.begin(), freeing.end()));
       for (Component* c : freeing) {
         auto& list = c->object_->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
@@ -323,6 +315,18 @@ void Runtime::ProcessRemovals() {
     }
     FreeObjects(doomedObjects);
   }
+}
+
+void Runtime::PruneHookLists(const std::unordered_set<Component*>& doomed) {
+  auto prune = [&](std::vector<Component*>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [&](Component* c) { return doomed.count(c) != 0; }), v.end());
+  };
+  prune(frameHooks_);
+  prune(lateHooks_);
+  prune(fixedHooks_);
+  prune(guiHooks_);
+  prune(pendingStart_);
+  prune(componentRemovals_);
 }
 
 void Runtime::FreeObjects(std::vector<SceneObject*>& doomed) {
@@ -350,17 +354,7 @@ void Runtime::FreeObjects(std::vector<SceneObject*>& doomed) {
   std::unordered_set<Component*> comps;
   for (SceneObject* o : doomed)
     for (auto& c : o->components_) comps.insert(c.get());
-  auto prune = [&](std::vector<Component*>& v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [&](Component* c) { return comps.count(c) != 0; }), v.end());
-  };
-  prune(frameHooks_);
-  prune(lateHooks_);
-  prune(fixedHooks_);
-  prune(guiHooks_);
-  prune(pendingStart_);
-  componentRemovals_.erase(std::remove_if(componentRemovals_.begin(), componentRemovals_.end(),
-                                          [&](Component* c) { return comps.count(c) != 0; }),
-                           componentRemovals_.end());
+  PruneHookLists(comps);
   // Unhook from surviving parents, then free. A doomed object's children are doomed too.
   for (SceneObject* o : doomed) {
     Transform* p = o->transform().parent();

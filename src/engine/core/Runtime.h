@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Log.h"
@@ -159,6 +160,7 @@ class Runtime {
   void RunDelayedRemovals();
   void ProcessRemovals();
   void FreeObjects(std::vector<SceneObject*>& doomed);
+  void PruneHookLists(const std::unordered_set<Component*>& doomed);
   void DestroyEverything();
   void MarkSubtree(SceneObject* o, std::vector<SceneObject*>& out);
 
