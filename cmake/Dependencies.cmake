@@ -2,3 +2,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.11 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
+# UI: Dear ImGui draws the UI and hit-tests the immediate-mode GUI (static; link it before stb and SDL2).
+if(NOT TARGET PkgConfig::IMGUI)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+endif()

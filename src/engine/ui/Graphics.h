@@ -1,0 +1,48 @@
+#pragma once
+// What the retained UI draws: pictures and text. Both take the pointer by default (a label on
+// a button passes its presses to the button above it).
+#include <string>
+
+#include "common/Colour.h"
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine::ui {
+
+class Image : public Component {
+ public:
+  common::Colour colour = common::Colour::White();
+  bool raycastTarget = true;
+
+  static void Describe(TypeBuilder<Image>& t) {
+    t.Field("colour", &Image::colour).Field("raycastTarget", &Image::raycastTarget);
+  }
+};
+
+enum class TextAlign : int {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  // Reference pixels; scaled with the canvas.
+  float fontSize = 28.0f;
+  common::Colour colour = common::Colour::Black();
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool wordWrap = true;
+  bool raycastTarget = true;
+
+  static void Describe(TypeBuilder<Text>& t) {
+    t.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("colour", &Text::colour)
+        .Field("alignment", &Text::alignment)
+        .Field("wordWrap", &Text::wordWrap)
+        .Field("raycastTarget", &Text::raycastTarget);
+  }
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,85 @@
+#pragma once
+// A runtime over a temporary content folder with the UI types registered, and a component whose
+// operations record how they were called (the targets of scene-file bindings).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiTypes.h"
+
+namespace uitest {
+
+class Target : public engine::Component {
+ public:
+  std::vector<std::string> calls;
+
+  void Ping() { calls.push_back("Ping"); }
+  void TakeInt(int v) { calls.push_back("TakeInt " + std::to_string(v)); }
+  void TakeBool(bool v) { calls.push_back(std::string("TakeBool ") + (v ? "true" : "false")); }
+  void TakeFloat(float v) { calls.push_back("TakeFloat " + std::to_string(v)); }
+
+  static void Describe(engine::TypeBuilder<Target>& t) {
+    t.Operation("Ping", &Target::Ping)
+        .Operation("TakeInt", &Target::TakeInt)
+        .Operation("TakeBool", &Target::TakeBool)
+        .Operation("TakeFloat", &Target::TakeFloat);
+  }
+};
+
+class UiTest : public testing::Test {
+ protected:
+  UiTest() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ui_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "config");
+    std::filesystem::create_directories(dir_ / "templates");
+    Write("scenes/build.json", R"({"scenes": ["Ui"]})");
+  }
+  ~UiTest() override {
+    rt_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+
+  engine::Runtime& rt() {
+    if (!rt_) {
+      engine::RuntimeOptions o;
+      o.contentDir = dir_.string();
+      o.echoLog = false;
+      o.captureLog = true;
+      rt_ = std::make_unique<engine::Runtime>(o);
+      engine::ui::RegisterUiTypes(rt_->types());
+      rt_->types().Register<Target>("Target");
+    }
+    return *rt_;
+  }
+
+  // Loads `objects` (the inside of a scene's object list) as the scene "Ui".
+  bool LoadScene(const std::string& objects) {
+    Write("scenes/Ui.json", "{\"objects\": [" + objects + "]}");
+    rt().scenes().LoadBuildList();
+    return rt().scenes().LoadNow("Ui");
+  }
+
+  std::string LastError() {
+    for (auto it = rt().log().Entries().rbegin(); it != rt().log().Entries().rend(); ++it)
+      if (it->level == common::LogLevel::Error) return it->text;
+    return "";
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Runtime> rt_;
+};
+
+}  // namespace uitest
