@@ -6,3 +6,5 @@ find_package(Threads REQUIRED)
 if(NOT TARGET PkgConfig::IMGUI)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 endif()
+# Sound: OpenAL Soft (CMake's own module), with its EFX filters.
+find_package(OpenAL REQUIRED)

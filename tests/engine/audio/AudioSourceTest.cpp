@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioLowPassFilter.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine::audio {
+namespace {
+
+std::string ContentDir() {
+  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
+  return d ? d : "";
+}
+
+std::shared_ptr<AudioClip> Tone(float seconds, int rate = 22050) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(static_cast<float>(i) * 0.1f);
+  return AudioClip::FromSamples("tone", s, 1, rate);
+}
+
+// Silent mode mixes in step with the frames we tick, so playback ends exactly on game time.
+struct AudioFixture : ::testing::Test {
+  explicit AudioFixture(AudioMode mode = AudioMode::Silent) : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+    RegisterAudioTypes(rt.types());
+    audio = &InstallAudio(rt, mode);
+  }
+  AudioSource* MakeSource(std::shared_ptr<AudioClip> clip, bool playOnAwake = false) {
+    SceneObject* o = rt.CreateObject("Speaker");
+    auto* s = o->AddComponent<AudioSource>();
+    s->SetPlayOnAwake(playOnAwake);
+    s->SetClip(std::move(clip));
+    return s;
+  }
+  engine::Runtime rt;
+  AudioSystem* audio = nullptr;
+};
+
+TEST_F(AudioFixture, PlayStopAndOneShotsOnTopOfTheClip) {
+  ASSERT_TRUE(audio->mixing());
+  AudioSource* s = MakeSource(Tone(2.0f));
+  rt.Tick(0.02f);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  s->PlayOneShot(Tone(1.0f), 0.5f);
+  s->PlayOneShot(Tone(1.0f), 0.5f);
+  EXPECT_EQ(s->playingCount(), 3);
+  rt.Tick(0.02f);
+  EXPECT_EQ(s->playingCount(), 3);
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(audio->voiceCount(), 0);
+}
+
+TEST_F(AudioFixture, AClipEndsAfterItsLengthUnlessItLoops) {
+  AudioSource* once = MakeSource(Tone(0.1f));
+  AudioSource* looped = MakeSource(Tone(0.1f));
+  looped->SetLoop(true);
+  once->Play();
+  looped->Play();
+  rt.Tick(0.05f);
+  EXPECT_TRUE(once->isPlaying());
+  for (int i = 0; i < 5; ++i) rt.Tick(0.05f);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_EQ(audio->voiceCount(), 1);
+}
+
+TEST_F(AudioFixture, PlayOnAwakeStartsAfterCreationAndCanBeTurnedOffThere) {
+  AudioSource* a = MakeSource(Tone(1.0f), true);
+  AudioSource* b = MakeSource(Tone(1.0f), true);
+  b->SetPlayOnAwake(false);  // as a component created beside it would, in the same frame
+  EXPECT_FALSE(a->isPlaying());
+  rt.Tick(0.02f);
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_FALSE(b->isPlaying());
+}
+
+TEST_F(AudioFixture, DisablingOrDestroyingASourceStopsIt) {
+  AudioSource* a = MakeSource(Tone(1.0f));
+  AudioSource* b = MakeSource(Tone(1.0f));
+  a->Play();
+  b->PlayOneShot(b->clip());
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->isPlaying());
+  rt.Destroy(&b->object());
+  rt.Tick(0.02f);
+  EXPECT_EQ(audio->voiceCount(), 0);
+}
+
+TEST_F(AudioFixture, NothingToPlayDoesNothing) {
+  AudioSource* s = MakeSource(nullptr);
+  s->Play();
+  s->PlayOneShot(nullptr);
+  s->PlayOneShot(AudioClip::Silent("lost"));
+  AudioSource::PlayClipAtPoint(rt, nullptr, {1, 2, 3});
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(audio->voiceCount(), 0);
+  // Clearing the clip stops what played it.
+  s->SetClip(Tone(1.0f));
+  s->Play();
+  s->SetClip(nullptr);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioFixture, PositionalOneShotPlaysWithoutASourceAndEnds) {
+  AudioSource::PlayClipAtPoint(rt, Tone(0.1f), {5, 0, 0}, 0.8f);
+  EXPECT_EQ(audio->voiceCount(), 1);
+  for (int i = 0; i < 10; ++i) rt.Tick(0.05f);
+  EXPECT_EQ(audio->voiceCount(), 0);
+}
+
+TEST_F(AudioFixture, VolumeAndBlendAreClamped) {
+  AudioSource* s = MakeSource(Tone(1.0f));
+  s->SetVolume(-0.05f);
+  EXPECT_EQ(s->volume(), 0.0f);
+  s->SetVolume(3.0f);
+  EXPECT_EQ(s->volume(), 1.0f);
+  s->SetSpatialBlend(0.7f);
+  EXPECT_TRUE(s->spatial());
+  s->SetSpatialBlend(-1.0f);
+  EXPECT_FALSE(s->spatial());
+}
+
+TEST_F(AudioFixture, TheFirstEnabledListenerIsTheScenes) {
+  EXPECT_EQ(AudioListener::Find(rt), nullptr);
+  auto* first = rt.CreateObject("A")->AddComponent<AudioListener>();
+  auto* second = rt.CreateObject("B")->AddComponent<AudioListener>();
+  EXPECT_EQ(AudioListener::Find(rt), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(AudioListener::Find(rt), second);
+  rt.Tick(0.02f);  // the mixer follows it without complaint
+}
+
+TEST(AudioWithoutService, EveryCallIsHarmless) {
+  engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  RegisterAudioTypes(rt.types());
+  auto* s = rt.CreateObject("Speaker")->AddComponent<AudioSource>();
+  s->SetClip(Tone(0.5f));
+  s->Play();
+  s->PlayOneShot(s->clip(), 1.0f);
+  AudioSource::PlayClipAtPoint(rt, s->clip(), {});
+  rt.Tick(0.02f);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(LowPassMapping, GainAtTheFiveKilohertzReferenceOfAOnePoleFilter) {
+  struct Case {
+    float cutoff, gain;
+  };
+  const Case cases[] = {{5000.0f, 0.70711f}, {22000.0f, 0.97514f}, {1000.0f, 0.19612f}, {10.0f, 0.002f},
+                        {0.0f, 0.0f},        {-50.0f, 0.0f},       {1e9f, 1.0f}};
+  for (const auto& c : cases) EXPECT_NEAR(AudioLowPassFilter::GainHfForCutoff(c.cutoff), c.gain, 1e-4f) << c.cutoff;
+}
+
+TEST(Mixer, MasterVolumeIsInDecibels) {
+  AudioMixer m;
+  float v = 1.0f;
+  ASSERT_TRUE(m.GetFloat("MasterVolume", v));
+  EXPECT_EQ(v, 0.0f);
+  EXPECT_FLOAT_EQ(m.masterGain(), 1.0f);
+  EXPECT_TRUE(m.SetFloat("MasterVolume", -20.0f));
+  EXPECT_NEAR(m.masterGain(), 0.1f, 1e-6f);
+  m.SetFloat("MasterVolume", -80.0f);
+  EXPECT_EQ(m.masterGain(), 0.0f);
+  m.SetFloat("MasterVolume", 60.0f);
+  EXPECT_NEAR(m.masterGain(), 10.0f, 1e-4f);  // +20 dB at most
+  EXPECT_TRUE(m.ClearFloat("MasterVolume"));
+  EXPECT_FLOAT_EQ(m.masterGain(), 1.0f);
+  EXPECT_FALSE(m.SetFloat("mastervolume", 0.0f));  // names are exact
+}
+
+TEST_F(AudioFixture, ClipsAndTheMixerLoadFromContent) {
+  ReadContext ctx = ReadContext::Detached(rt);
+  auto clip = rt.assets().Load<AudioClip>("sounds/impact.wav", ctx);
+  ASSERT_TRUE(clip) << ctx.error;
+  EXPECT_FALSE(clip->empty());
+  auto mixer = rt.assets().Load<AudioMixer>("sounds/Master.mixer", ctx);
+  ASSERT_TRUE(mixer) << ctx.error;
+  EXPECT_EQ(mixer.get(), &audio->mixer());
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+}
+
+// A missing or corrupt sound: one error naming the file, a silent clip, and the game carries on.
+TEST(BadSoundFiles, GiveAnErrorAndASilentClip) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("audio-bad-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir / "sounds");
+  { std::ofstream(dir / "sounds" / "broken.wav") << "RIFF....WAVEjunk"; }
+  engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+  RegisterAudioTypes(rt.types());
+  InstallAudio(rt, AudioMode::Silent);
+  ReadContext ctx = ReadContext::Detached(rt);
+  for (const char* path : {"sounds/broken.wav", "sounds/missing.wav"}) {
+    SCOPED_TRACE(path);
+    auto clip = rt.assets().Load<AudioClip>(path, ctx);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->empty());
+    auto* s = rt.CreateObject("Speaker")->AddComponent<AudioSource>();
+    s->SetClip(clip);
+    s->Play();
+    s->PlayOneShot(clip);
+    EXPECT_FALSE(s->isPlaying());
+  }
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/broken.wav\": no format chunk"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/missing.wav\": cannot open the file"));
+  rt.Tick(0.02f);
+  fs::remove_all(dir);
+}
+
+struct NullDriverFixture : AudioFixture {
+  NullDriverFixture() : AudioFixture(AudioMode::Null) {}
+};
+
+TEST_F(NullDriverFixture, OpensAndPlaysWithoutASoundCard) {
+  ASSERT_TRUE(audio->mixing());
+  EXPECT_TRUE(audio->hasFilters());
+  AudioSource* s = MakeSource(Tone(2.0f));
+  s->object().AddComponent<AudioLowPassFilter>()->cutoffFrequency = 800.0f;
+  s->Play();
+  rt.Tick(0.02f);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 0);
+}
+
+}  // namespace
+}  // namespace engine::audio
