@@ -12,6 +12,7 @@
 #include "app/GameTypes.h"
 #include "app/SceneDump.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
     rt.log().Error("No content folder found");
     return 1;
   }
-  if (!opt.replay.empty()) rt.log().Warning("Input replay is not available in this build; " + opt.replay + " ignored");
+  if (!opt.replay.empty()) {
+    // A refused replay has logged why; running the scene without it would prove nothing.
+    auto* input = rt.Service<engine::input::Input>();
+    if (!input || !input->LoadReplay(opt.replay)) return 1;
+  }
   if (!rt.scenes().LoadNow(opt.scene)) return 1;
   for (int f = 0; f < opt.frames && !rt.quitRequested(); ++f) rt.Tick(opt.dt);
   if (!opt.dump.empty()) {

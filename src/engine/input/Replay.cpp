@@ -1,0 +1,279 @@
+#include "engine/input/Replay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+#include "common/Log.h"
+
+namespace engine::input {
+
+namespace {
+
+using nlohmann::json;
+
+struct KindName {
+  InputEventKind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {
+    {InputEventKind::KeyDown, "keyDown"},         {InputEventKind::KeyUp, "keyUp"},
+    {InputEventKind::ButtonDown, "buttonDown"},   {InputEventKind::ButtonUp, "buttonUp"},
+    {InputEventKind::PointerMove, "pointerMove"}, {InputEventKind::Wheel, "wheel"},
+    {InputEventKind::TouchDown, "touchDown"},     {InputEventKind::TouchMove, "touchMove"},
+    {InputEventKind::TouchUp, "touchUp"},         {InputEventKind::TouchCancel, "touchCancel"},
+    {InputEventKind::Focus, "focus"},             {InputEventKind::Quit, "quit"},
+};
+
+const char* KindToName(InputEventKind k) {
+  for (const KindName& n : kKinds)
+    if (n.kind == k) return n.name;
+  return "?";
+}
+
+constexpr double kMaxCoordinate = 1e6;
+constexpr int64_t kMaxFrame = 1'000'000'000;
+constexpr int kMaxFinger = 1023;
+
+// Each reader returns the reason an entry is wrong, or an empty text.
+std::string ReadNumber(const json& e, const char* member, bool required, float& out) {
+  if (!e.contains(member)) return required ? std::string("needs \"") + member + "\"" : std::string();
+  const json& v = e[member];
+  if (!v.is_number()) return std::string("\"") + member + "\" must be a number";
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kMaxCoordinate)
+    return std::string("\"") + member + "\" must be within -1000000..1000000";
+  out = static_cast<float>(d);
+  return {};
+}
+
+std::string ReadInt(const json& e, const char* member, int lo, int hi, int& out) {
+  if (!e.contains(member)) return std::string("needs \"") + member + "\"";
+  const json& v = e[member];
+  if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
+    return std::string("\"") + member + "\" must be a whole number " + std::to_string(lo) + ".." + std::to_string(hi);
+  out = static_cast<int>(v.get<int64_t>());
+  return {};
+}
+
+std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Vector2& lastPointer,
+                      TimedInputEvent& out) {
+  if (!e.is_object()) return "an entry must be an object";
+  bool hasFrame = e.contains("frame"), hasTime = e.contains("time");
+  if (hasFrame == hasTime) return "needs exactly one of \"frame\" and \"time\"";
+  if (byTimeKnown && byTime != hasTime) return "mixes \"frame\" and \"time\" stamps (one kind per file)";
+  byTimeKnown = true;
+  byTime = hasTime;
+  if (hasFrame) {
+    const json& f = e["frame"];
+    if (!f.is_number_integer() || f.get<int64_t>() < 0 || f.get<int64_t>() > kMaxFrame)
+      return "\"frame\" must be a whole number 0..1000000000";
+    out.frame = f.get<int64_t>();
+  } else {
+    const json& t = e["time"];
+    if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0 || t.get<double>() > 1e7)
+      return "\"time\" must be a number of seconds 0..10000000";
+    out.time = t.get<double>();
+  }
+  if (e.contains("initial")) {
+    if (!e["initial"].is_boolean()) return "\"initial\" must be true or false";
+    out.initial = e["initial"].get<bool>();
+  }
+  if (!e.contains("event") || !e["event"].is_string()) return "needs \"event\"";
+  std::string name = e["event"].get<std::string>();
+  const KindName* kind = nullptr;
+  for (const KindName& k : kKinds)
+    if (name == k.name) kind = &k;
+  if (!kind) return "unknown event \"" + name + "\"";
+
+  InputEvent& ev = out.event;
+  ev.kind = kind->kind;
+  std::string why;
+  switch (ev.kind) {
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp: {
+      if (!e.contains("key") || !e["key"].is_string()) return "needs \"key\"";
+      auto key = KeyFromName(e["key"].get<std::string>());
+      if (!key) return "unknown key \"" + e["key"].get<std::string>() + "\"";
+      ev.key = *key;
+      break;
+    }
+    case InputEventKind::ButtonDown:
+    case InputEventKind::ButtonUp:
+      why = ReadInt(e, "button", 0, kPointerButtonCount - 1, ev.code);
+      break;
+    case InputEventKind::PointerMove: {
+      why = ReadNumber(e, "x", true, ev.position.x);
+      if (why.empty()) why = ReadNumber(e, "y", true, ev.position.y);
+      if (!why.empty()) break;
+      ev.delta = ev.position - lastPointer;
+      if (e.contains("dx") || e.contains("dy")) {
+        why = ReadNumber(e, "dx", true, ev.delta.x);
+        if (why.empty()) why = ReadNumber(e, "dy", true, ev.delta.y);
+      }
+      lastPointer = ev.position;
+      break;
+    }
+    case InputEventKind::Wheel:
+      why = ReadNumber(e, "x", false, ev.delta.x);
+      if (why.empty()) why = ReadNumber(e, "y", false, ev.delta.y);
+      break;
+    case InputEventKind::TouchDown:
+    case InputEventKind::TouchMove:
+    case InputEventKind::TouchUp:
+      why = ReadInt(e, "finger", 0, kMaxFinger, ev.code);
+      if (why.empty()) why = ReadNumber(e, "x", true, ev.position.x);
+      if (why.empty()) why = ReadNumber(e, "y", true, ev.position.y);
+      break;
+    case InputEventKind::TouchCancel:
+      why = ReadInt(e, "finger", 0, kMaxFinger, ev.code);
+      break;
+    case InputEventKind::Focus:
+      if (!e.contains("hasFocus") || !e["hasFocus"].is_boolean()) return "needs \"hasFocus\": true or false";
+      ev.hasFocus = e["hasFocus"].get<bool>();
+      break;
+    case InputEventKind::Quit:
+      break;
+  }
+  return why;
+}
+
+std::string StampText(const TimedInputEvent& t) {
+  return t.frame >= 0 ? "frame " + std::to_string(t.frame) : "time " + common::FormatFloat(static_cast<float>(t.time), 3);
+}
+
+json EntryToJson(const TimedInputEvent& t, bool byTime) {
+  json e = json::object();
+  if (byTime)
+    e["time"] = t.time;
+  else
+    e["frame"] = t.frame;
+  if (t.initial) e["initial"] = true;
+  const InputEvent& ev = t.event;
+  e["event"] = KindToName(ev.kind);
+  switch (ev.kind) {
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp:
+      e["key"] = std::string(KeyName(ev.key));
+      break;
+    case InputEventKind::ButtonDown:
+    case InputEventKind::ButtonUp:
+      e["button"] = ev.code;
+      break;
+    case InputEventKind::PointerMove:
+      e["x"] = ev.position.x;
+      e["y"] = ev.position.y;
+      e["dx"] = ev.delta.x;
+      e["dy"] = ev.delta.y;
+      break;
+    case InputEventKind::Wheel:
+      e["x"] = ev.delta.x;
+      e["y"] = ev.delta.y;
+      break;
+    case InputEventKind::TouchDown:
+    case InputEventKind::TouchMove:
+    case InputEventKind::TouchUp:
+      e["finger"] = ev.code;
+      e["x"] = ev.position.x;
+      e["y"] = ev.position.y;
+      break;
+    case InputEventKind::TouchCancel:
+      e["finger"] = ev.code;
+      break;
+    case InputEventKind::Focus:
+      e["hasFocus"] = ev.hasFocus;
+      break;
+    case InputEventKind::Quit:
+      break;
+  }
+  return e;
+}
+
+}  // namespace
+
+std::optional<ReplayScript> ParseReplay(const std::string& text, const std::string& fileName, common::Log& log) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& err) {
+    // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest is the reason.
+    std::string what = err.what();
+    auto cut = what.find("] ");
+    log.Error(fileName + ": does not parse: " + (cut == std::string::npos ? what : what.substr(cut + 2)) +
+              "; replay refused");
+    return std::nullopt;
+  }
+  if (!j.is_array()) {
+    log.Error(fileName + ": expected a list of timed input events; replay refused");
+    return std::nullopt;
+  }
+  ReplayScript script;
+  bool byTimeKnown = false;
+  bool seenRegular = false;
+  common::Vector2 lastPointer;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    TimedInputEvent t;
+    std::string why = ReadEntry(j[i], byTimeKnown, script.byTime, lastPointer, t);
+    if (why.empty() && !script.events.empty()) {
+      const TimedInputEvent& prev = script.events.back();
+      bool earlier = script.byTime ? t.time < prev.time : t.frame < prev.frame;
+      if (earlier) why = StampText(t) + " comes after " + StampText(prev) + " (entries must be in order)";
+    }
+    if (why.empty()) {
+      if (t.initial && seenRegular) why = "an \"initial\" entry must come before every other entry";
+      if (!t.initial) seenRegular = true;
+      if (t.initial && (script.byTime ? t.time != 0.0 : t.frame != 0))
+        why = "an \"initial\" entry must be stamped 0";
+    }
+    if (!why.empty()) {
+      log.Error(fileName + ": entry " + std::to_string(i) + ": " + why + "; replay refused");
+      return std::nullopt;
+    }
+    script.events.push_back(t);
+  }
+  return script;
+}
+
+std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log& log) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log.Error(file + ": cannot be read; replay refused");
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseReplay(text.str(), file, log);
+}
+
+std::string WriteReplay(const ReplayScript& script) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < script.events.size(); ++i) {
+    out += i == 0 ? "\n  " : ",\n  ";
+    out += EntryToJson(script.events[i], script.byTime).dump();
+  }
+  out += script.events.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log) {
+  const std::string temp = file + ".tmp";
+  const std::string text = WriteReplay(script);
+  std::FILE* out = std::fopen(temp.c_str(), "wb");
+  bool ok = out != nullptr;
+  if (ok) {
+    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+         ::fsync(::fileno(out)) == 0;
+    ok = std::fclose(out) == 0 && ok;
+  }
+  if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
+    log.Error(file + ": cannot write the input recording");
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::input

@@ -1,0 +1,54 @@
+#pragma once
+// Replay files: a JSON list of input events, each stamped with the frame (counted from 0, the
+// first frame after the replay starts) or the time in seconds of real time since the replay
+// started. One file uses one kind of stamp. Example:
+//
+//   [
+//     {"frame": 0, "event": "pointerMove", "x": 640, "y": 360},
+//     {"frame": 2, "event": "buttonDown", "button": 0},
+//     {"frame": 3, "event": "buttonUp", "button": 0},
+//     {"frame": 5, "event": "keyDown", "key": "W"},
+//     {"frame": 9, "event": "touchDown", "finger": 0, "x": 100, "y": 200}
+//   ]
+//
+// Events: keyDown/keyUp ("key": a key name, "Mouse 0" included), buttonDown/buttonUp ("button"
+// 0..4), pointerMove ("x", "y", optional "dx", "dy": motion, else the distance from the previous
+// pointerMove), wheel ("x", "y" in notches), touchDown/touchMove/touchUp ("finger" 0..1023, "x",
+// "y"), touchCancel ("finger"), focus ("hasFocus"), quit. Positions are pixels from the bottom
+// left, y up. Entries marked "initial": true come first and describe what was already held when
+// a recording started: they set the state without counting as presses.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputEvent.h"
+
+namespace common { class Log; }
+
+namespace engine::input {
+
+struct TimedInputEvent {
+  int64_t frame = -1;  // frame stamp, or -1
+  double time = -1.0;  // seconds stamp, or -1
+  bool initial = false;
+  InputEvent event;
+};
+
+struct ReplayScript {
+  bool byTime = false;  // stamps are seconds rather than frames
+  std::vector<TimedInputEvent> events;
+};
+
+// Parses `text` read from `fileName`. A script that does not parse, names an unknown key or
+// has an entry out of order is refused with one error line naming the file, the entry and the
+// reason.
+std::optional<ReplayScript> ParseReplay(const std::string& text, const std::string& fileName, common::Log& log);
+std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log& log);
+
+// One entry per line, stamped with frames (or seconds when byTime).
+std::string WriteReplay(const ReplayScript& script);
+// Replaces `file` whole (temporary file, then rename), so a crash never leaves half a file.
+bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log);
+
+}  // namespace engine::input
