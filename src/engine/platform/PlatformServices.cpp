@@ -1,0 +1,122 @@
+#include "engine/platform/PlatformServices.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/DataFolder.h"
+
+namespace engine::platform {
+namespace {
+
+constexpr const char* kPreferencesFile = "preferences.json";
+
+// Android kills a backgrounded app without further notice, and the will-enter-background event
+// must be handled before SDL returns from sending it, so it is caught by a watch rather than
+// read from the queue a frame later.
+int AppEventWatch(void* self, SDL_Event* event) {
+  if (event->type == SDL_APP_WILLENTERBACKGROUND || event->type == SDL_APP_TERMINATING)
+    static_cast<PlatformServices*>(self)->SaveForShutdown();
+  return 0;
+}
+
+}  // namespace
+
+PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
+    : runtime_(runtime), log_(runtime.log()), preferences_(runtime.log()) {
+  config_ = GameConfig::Load(runtime.ContentPath("config/game.json"), log_);
+  if (!options.dataFolder.empty()) {
+    dataFolder_ = options.dataFolder;
+    while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
+    if (!EnsureFolder(dataFolder_, log_)) dataFolder_.clear();
+  } else if (options.temporaryDataFolder) {
+    dataFolder_ = MakeTemporaryFolder(log_);
+    ownsFolder_ = !dataFolder_.empty();
+  } else {
+    dataFolder_ = PlatformDataFolder(config_.organisation, config_.application, log_);
+  }
+  preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
+
+  if (options.watchAppEvents) {
+    // The watch needs SDL's event queue; the subsystem is counted, so other services that
+    // start SDL too are not disturbed.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+      SDL_AddEventWatch(&AppEventWatch, this);
+      watching_ = true;
+    } else {
+      log_.Warning(std::string("Application events are not watched (") + SDL_GetError() +
+                   "); preferences are saved on focus loss and at quit only");
+    }
+  }
+}
+
+PlatformServices::~PlatformServices() {
+  if (watching_) {
+    SDL_DelEventWatch(&AppEventWatch, this);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  if (ownsFolder_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder_, ec);
+  }
+}
+
+std::string PlatformServices::DataPath(std::string_view fileName) const {
+  return dataFolder_ + "/" + std::string(fileName);
+}
+
+bool PlatformServices::CheckName(std::string_view fileName, const char* what) const {
+  if (auto why = RefuseDataFileName(fileName)) {
+    log_.Error(std::string("Refused to ") + what + " \"" + std::string(fileName) + "\": " + *why);
+    return false;
+  }
+  if (dataFolder_.empty()) {
+    log_.Error(std::string("Could not ") + what + " \"" + std::string(fileName) + "\": no persistent data folder");
+    return false;
+  }
+  return true;
+}
+
+ReadResult PlatformServices::ReadDataFile(std::string_view fileName) const {
+  if (!CheckName(fileName, "read")) {
+    ReadResult r;
+    r.status = ReadStatus::Failed;
+    r.error = "refused name";
+    return r;
+  }
+  return ReadWholeFile(DataPath(fileName));
+}
+
+bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view text) {
+  if (!CheckName(fileName, "write")) return false;
+  return WriteFileAtomic(DataPath(fileName), text, log_);
+}
+
+ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out) {
+  if (!CheckName(fileName, "read")) return ReadStatus::Failed;
+  return ReadJsonFile(DataPath(fileName), out, log_);
+}
+
+bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent) {
+  if (!CheckName(fileName, "write")) return false;
+  return WriteJsonFile(DataPath(fileName), value, log_, indent);
+}
+
+void PlatformServices::Quit() { runtime_.Quit(); }
+
+void PlatformServices::SaveForShutdown() { preferences_.Save(); }
+
+void PlatformServices::OnFocus(bool hasFocus) {
+  if (!hasFocus) SaveForShutdown();
+}
+
+void PlatformServices::OnQuit() { SaveForShutdown(); }
+
+PlatformServices& InstallPlatform(Runtime& runtime, PlatformOptions options) {
+  return *runtime.AddService(std::make_unique<PlatformServices>(runtime, std::move(options)));
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,82 @@
+#pragma once
+// The platform's promises to the game, in one service: the persistent data folder and its
+// files, the preferences store, the save store, web links, quitting, the Android bridge and the
+// advert services. Installed first (other services may keep files), found with
+// runtime.Service<engine::platform::PlatformServices>().
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/EngineService.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/GameConfig.h"
+#include "engine/platform/Preferences.h"
+
+namespace engine { class Runtime; }
+
+namespace engine::platform {
+
+struct PlatformOptions {
+  // The folder to keep files in. Empty: the platform's own per-user folder, unless
+  // temporaryDataFolder asks for a fresh one (scenario runs, which must not touch a player's
+  // files; the service removes that folder when it ends). Tests pass a folder of their own so
+  // that a second runtime finds the first's files.
+  std::string dataFolder;
+  bool temporaryDataFolder = false;
+  // Listen to SDL's application events (will-enter-background, terminating) to save in time.
+  bool watchAppEvents = true;
+};
+
+class PlatformServices final : public EngineService {
+ public:
+  PlatformServices(Runtime& runtime, PlatformOptions options);
+  ~PlatformServices() override;
+  PlatformServices(const PlatformServices&) = delete;
+  PlatformServices& operator=(const PlatformServices&) = delete;
+
+  const GameConfig& config() const { return config_; }
+
+  // --- persistent data folder ----------------------------------------------
+  // Without a trailing slash; empty when the platform has none (writes then fail, logged).
+  const std::string& dataFolder() const { return dataFolder_; }
+  // The data folder, "/", and the name.
+  std::string DataPath(std::string_view fileName) const;
+  // Whole files inside the data folder, by name. Writes are atomic; a name that would leave the
+  // folder is refused with an error line.
+  ReadResult ReadDataFile(std::string_view fileName) const;
+  bool WriteDataFile(std::string_view fileName, std::string_view text);
+  ReadStatus ReadDataJson(std::string_view fileName, nlohmann::json& out);
+  bool WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent = 4);
+
+  // --- preferences -----------------------------------------------------------
+  Preferences& preferences() { return preferences_; }
+
+  // --- application -----------------------------------------------------------
+  // Tells every component and service that the application quits; the main loop then ends.
+  void Quit();
+  // Saves what must survive the process being killed (the preferences). Called on focus loss,
+  // on the way to the background and at quit; safe to call from SDL's event watch thread.
+  void SaveForShutdown();
+
+  // --- engine service ----------------------------------------------------------
+  void OnFocus(bool hasFocus) override;
+  void OnQuit() override;
+
+ private:
+  bool CheckName(std::string_view fileName, const char* what) const;
+
+  Runtime& runtime_;
+  common::Log& log_;
+  GameConfig config_;
+  std::string dataFolder_;
+  Preferences preferences_;
+  bool watching_ = false;
+  bool ownsFolder_ = false;
+};
+
+// Builds the service and adds it to the runtime.
+PlatformServices& InstallPlatform(Runtime& runtime, PlatformOptions options = {});
+
+}  // namespace engine::platform
