@@ -8,3 +8,7 @@ if(NOT TARGET PkgConfig::IMGUI)
 endif()
 # Sound: OpenAL Soft (CMake's own module), with its EFX filters.
 find_package(OpenAL REQUIRED)
+# Physics: Bullet (its include folder comes from pkg-config; the CMake package gives relative paths).
+if(NOT TARGET PkgConfig::BULLET)
+  pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+endif()

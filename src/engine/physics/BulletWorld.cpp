@@ -1,0 +1,943 @@
+#include "engine/physics/BulletWorld.h"
+
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine::physics::detail {
+
+namespace {
+
+// The step the solver's error correction is tuned for: shorter steps correct proportionally
+// less per step, so a resting stack is not kicked when slow motion shortens the step.
+constexpr float kReferenceStep = 0.02f;
+constexpr float kBaseErp = 0.2f;
+constexpr float kBaseErp2 = 0.8f;
+
+bool IsIdentity(const btTransform& t) {
+  const float eps = 1e-5f;
+  const btVector3& o = t.getOrigin();
+  btQuaternion q = t.getRotation();
+  return std::fabs(o.x()) < eps && std::fabs(o.y()) < eps && std::fabs(o.z()) < eps &&
+         std::fabs(q.x()) < eps && std::fabs(q.y()) < eps && std::fabs(q.z()) < eps;
+}
+
+common::Vector3 AbsScale(common::Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+float Positive(float v, float fallback) { return std::isfinite(v) && v > 1e-4f ? v : fallback; }
+
+}  // namespace
+
+WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o.runtime()), settings(s) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(btVector3(0, -9.81f, 0));
+  // Only moving things need their bounds refreshed; everything moved by code is refreshed
+  // where it is moved.
+  world->setForceUpdateAllAabbs(false);
+  btContactSolverInfo& info = world->getSolverInfo();
+  info.m_numIterations = std::max(1, settings.solverIterations);
+  // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
+  gDeactivationTime = settings.sleepDelay;
+}
+
+WorldImpl::~WorldImpl() {
+  for (JointData* j : joints) {
+    DropJoint(*j);
+    if (j->joint) j->joint->data_ = nullptr;
+    delete j;
+  }
+  joints.clear();
+  for (BodyData* b : bodies) {
+    for (ColliderData* cd : b->solids) FreeCollider(cd);
+    for (ColliderData* cd : b->triggers) FreeCollider(cd);
+    if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
+    b->body->data_ = nullptr;
+    delete b;
+  }
+  bodies.clear();
+  for (ColliderData* cd : statics) FreeCollider(cd);
+  statics.clear();
+}
+
+void WorldImpl::FreeCollider(ColliderData* cd) {
+  if (cd->own && cd->own->getBroadphaseHandle()) world->removeCollisionObject(cd->own.get());
+  if (cd->collider) cd->collider->data_ = nullptr;
+  delete cd;
+}
+
+std::string WorldImpl::NameOf(const SceneObject& o) const { return "'" + o.name() + "'"; }
+
+void WorldImpl::Warn(const std::string& text) const { rt.log().Warning(text); }
+
+// --- poses ---------------------------------------------------------------------
+
+btTransform WorldImpl::BodyObjectPose(const RigidBody& b) const {
+  const Transform& t = b.object().transform();
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+btTransform WorldImpl::ShapeWorldPose(const Collider& c) const {
+  const Transform& t = c.object().transform();
+  common::Quaternion q = t.rotation();
+  common::Vector3 p = t.position();
+  if (dynamic_cast<const CharacterMover*>(&c)) q = common::Quaternion::Identity();  // always upright
+  common::Vector3 offset = common::Vector3::Scale(c.center, t.lossyScale());
+  return btTransform(ToBt(q), ToBt(p + q * offset));
+}
+
+void WorldImpl::ComputeLocal(BodyData& b, ColliderData& cd) {
+  cd.localInBody = BodyObjectPose(*b.body).inverse() * ShapeWorldPose(*cd.collider);
+}
+
+// --- shapes --------------------------------------------------------------------
+
+void WorldImpl::BuildColliderShape(ColliderData& cd) {
+  Collider& c = *cd.collider;
+  cd.desc = c.shape();
+  if (cd.desc.points) {
+    cd.descPoints = *cd.desc.points;
+    cd.desc.points = &cd.descPoints;
+  }
+  cd.scale = c.object().transform().lossyScale();
+  common::Vector3 s = AbsScale(cd.scale);
+  if (!s.IsFinite()) s = {1, 1, 1};
+  const ShapeDesc& d = cd.desc;
+  std::unique_ptr<btCollisionShape> shape;
+  switch (d.kind) {
+    case ShapeKind::Box: {
+      btVector3 half(Positive(d.size.x * s.x, 1e-3f) * 0.5f, Positive(d.size.y * s.y, 1e-3f) * 0.5f,
+                     Positive(d.size.z * s.z, 1e-3f) * 0.5f);
+      auto box = std::make_unique<btBoxShape>(half);
+      // Bullet rounds boxes by their margin; keep it small against thin boxes.
+      float smallest = std::min({half.x(), half.y(), half.z()});
+      box->setMargin(std::min(0.04f, smallest * 0.2f));
+      shape = std::move(box);
+      break;
+    }
+    case ShapeKind::Sphere: {
+      float r = Positive(d.radius * std::max({s.x, s.y, s.z}), 1e-3f);
+      shape = std::make_unique<btSphereShape>(r);
+      break;
+    }
+    case ShapeKind::Capsule: {
+      int axis = std::clamp(d.direction, 0, 2);
+      float along = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
+      float across = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+      float r = Positive(d.radius * across, 1e-3f);
+      float h = std::max(0.0f, Positive(d.height * along, 2 * r) - 2 * r);
+      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, h);
+      else shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      break;
+    }
+    case ShapeKind::ConvexMesh: {
+      auto hull = std::make_unique<btConvexHullShape>();
+      if (d.points)
+        for (const common::Vector3& p : *d.points)
+          if (p.IsFinite()) hull->addPoint(ToBt(common::Vector3::Scale(p, cd.scale)), false);
+      if (hull->getNumPoints() == 0) {
+        Warn("MeshCollider on " + NameOf(c.object()) + " has no points; it collides as a small box");
+        shape = std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
+        break;
+      }
+      hull->recalcLocalAabb();
+      shape = std::move(hull);
+      break;
+    }
+  }
+  cd.shape = std::move(shape);
+  cd.trigger = c.isTrigger;
+}
+
+bool WorldImpl::CheckColliderChanged(ColliderData& cd) {
+  const Collider& c = *cd.collider;
+  if (c.isTrigger != cd.trigger) return true;
+  if (!(c.shape() == cd.desc)) return true;
+  common::Vector3 s = c.object().transform().lossyScale();
+  return !(s == cd.scale);
+}
+
+void WorldImpl::RebuildBodyShape(BodyData& b) {
+  b.shapeDirty = false;
+  for (ColliderData* cd : b.solids) ComputeLocal(b, *cd);
+  btCollisionShape* shape = &emptyShape;
+  b.compound.reset();
+  if (b.solids.size() == 1 && IsIdentity(b.solids[0]->localInBody)) {
+    b.solids[0]->child = -1;
+    shape = b.solids[0]->shape.get();
+  } else if (!b.solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+      b.solids[i]->child = static_cast<int>(i);
+      b.compound->addChildShape(b.solids[i]->localInBody, b.solids[i]->shape.get());
+    }
+    shape = b.compound.get();
+  }
+  bool inWorld = b.rb->isInWorld();
+  if (inWorld) world->removeRigidBody(b.rb.get());
+  b.rb->setCollisionShape(shape);
+  ApplyParams(b);
+  if (inWorld) {
+    AddBodyToWorld(b);
+    if (!b.params.kinematic) b.rb->activate(true);
+  }
+}
+
+void WorldImpl::ApplyParams(BodyData& b) {
+  RigidBody& body = *b.body;
+  BodyParams p;
+  p.mass = body.mass;
+  if (!std::isfinite(p.mass) || p.mass <= 0.0f) {
+    Warn("RigidBody on " + NameOf(body.object()) + " has mass " + common::FormatFloat(p.mass, 3) +
+         "; it keeps mass " + common::FormatFloat(b.params.mass, 3));
+    p.mass = b.params.mass > 0.0f ? b.params.mass : 1.0f;
+    body.mass = p.mass;
+  }
+  p.drag = std::isfinite(body.drag) ? std::max(0.0f, body.drag) : 0.0f;
+  p.angularDrag = std::isfinite(body.angularDrag) ? std::max(0.0f, body.angularDrag) : 0.0f;
+  p.useGravity = body.useGravity;
+  p.kinematic = body.isKinematic;
+  btRigidBody& rb = *b.rb;
+
+  if (p.kinematic != b.params.kinematic) {
+    b.params = p;
+    SetKinematic(b, p.kinematic);
+    return;
+  }
+  b.params = p;
+  if (p.kinematic) {
+    rb.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = rb.getCollisionShape();
+    if (shape == &emptyShape || !shape) {
+      inertia = btVector3(1, 1, 1) * (p.mass * 0.1f);
+    } else {
+      shape->calculateLocalInertia(p.mass, inertia);
+    }
+    rb.setMassProps(p.mass, inertia);
+  }
+  rb.updateInertiaTensor();
+  rb.setDamping(1.0f - std::exp(-p.drag), 1.0f - std::exp(-p.angularDrag));
+  int flags = rb.getFlags();
+  if (p.useGravity) {
+    flags &= ~BT_DISABLE_WORLD_GRAVITY;
+    rb.setFlags(flags);
+    rb.setGravity(world->getGravity());
+  } else {
+    flags |= BT_DISABLE_WORLD_GRAVITY;
+    rb.setFlags(flags);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void WorldImpl::AddBodyToWorld(BodyData& b) {
+  if (b.params.kinematic)
+    world->addRigidBody(b.rb.get(), kGroupKinematic, kGroupDynamic | kGroupTrigger);
+  else
+    world->addRigidBody(b.rb.get(), kGroupDynamic, kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger | kGroupMover);
+  // addRigidBody resets gravity to the world's for bodies that use it.
+  if (!b.params.useGravity) b.rb->setGravity(btVector3(0, 0, 0));
+}
+
+void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
+  // Bullet only takes a change of kind cleanly with the body out of the world.
+  btRigidBody& rb = *b.rb;
+  bool inWorld = rb.isInWorld();
+  if (inWorld) world->removeRigidBody(&rb);
+  b.params.kinematic = kinematic;
+  b.body->isKinematic = kinematic;
+  int flags = rb.getCollisionFlags();
+  if (kinematic) {
+    rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  rb.clearForces();
+  ApplyParams(b);
+  if (inWorld) AddBodyToWorld(b);
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0);
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());
+  world->updateSingleAabb(&rb);
+}
+
+void WorldImpl::TeleportBody(BodyData& b, const btTransform& t) {
+  btRigidBody& rb = *b.rb;
+  rb.setWorldTransform(t);
+  rb.setInterpolationWorldTransform(t);
+  rb.activate(true);
+  if (rb.isInWorld()) world->updateSingleAabb(&rb);
+  UpdateBodyTriggers(b);
+}
+
+void WorldImpl::SetBodyPose(BodyData& b, const btTransform& t) {
+  TeleportBody(b, t);
+  Transform& tr = b.body->object().transform();
+  tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+  b.seenVersion = tr.version();
+  for (ColliderData* cd : b.solids)
+    if (!cd->onBodyObject) cd->seenVersion = cd->collider->object().transform().version();
+}
+
+// --- membership ----------------------------------------------------------------
+
+BodyData* WorldImpl::NearestBody(Collider& c, const BodyData* excluding) const {
+  if (dynamic_cast<CharacterMover*>(&c)) return nullptr;
+  for (Transform* t = &c.object().transform(); t; t = t->parent()) {
+    for (const auto& comp : t->object().components()) {
+      auto* rb = dynamic_cast<RigidBody*>(comp.get());
+      if (rb && rb->data_ && rb->data_ != excluding) return rb->data_;
+    }
+  }
+  return nullptr;
+}
+
+void WorldImpl::AddBody(RigidBody& body) {
+  if (body.data_) return;
+  auto* b = new BodyData;
+  b->body = &body;
+  b->serial = nextSerial++;
+  b->index = bodies.size();
+  b->params.kinematic = body.isKinematic;
+  btTransform pose = BodyObjectPose(body);
+  if (!FromBt(pose.getOrigin()).IsFinite() || !FromBt(pose.getRotation()).IsFinite()) {
+    Warn("RigidBody on " + NameOf(body.object()) + " starts at a non-finite pose; it is placed at the origin");
+    pose = btTransform::getIdentity();
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(body.isKinematic ? 0.0f : 1.0f, nullptr, &emptyShape);
+  info.m_friction = settings.friction;
+  info.m_restitution = settings.restitution;
+  info.m_linearSleepingThreshold = settings.sleepLinearSpeed;
+  info.m_angularSleepingThreshold = settings.sleepAngularSpeed;
+  info.m_startWorldTransform = pose;
+  b->rb = std::make_unique<btRigidBody>(info);
+  b->rb->setUserIndex(kKindBody);
+  b->rb->setUserPointer(b);
+  if (body.isKinematic)
+    b->rb->setCollisionFlags(b->rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  body.data_ = b;
+  bodies.push_back(b);
+  b->seenVersion = body.object().transform().version();
+
+  // Colliders on this object and below whose nearest body is now this one move over.
+  std::vector<Collider*> below = body.object().GetComponentsInChildren<Collider>();
+  for (Collider* c : below) {
+    ColliderData* cd = c->data_;
+    if (!cd || cd->mover) continue;
+    if (NearestBody(*c, nullptr) != b) continue;
+    Detach(*cd);
+    Home(*cd, nullptr);
+  }
+  ApplyParams(*b);
+  RebuildBodyShape(*b);
+  AddBodyToWorld(*b);
+  b->rb->forceActivationState(ACTIVE_TAG);
+}
+
+void WorldImpl::RemoveBody(RigidBody& body) {
+  BodyData* b = body.data_;
+  if (!b) return;
+  for (JointData* j : std::vector<JointData*>(b->joints)) DropJoint(*j);
+  if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
+  body.data_ = nullptr;
+  // Its colliders go to the next body up, or become static.
+  std::vector<ColliderData*> moving = b->solids;
+  moving.insert(moving.end(), b->triggers.begin(), b->triggers.end());
+  b->solids.clear();
+  b->triggers.clear();
+  for (ColliderData* cd : moving) {
+    cd->body = nullptr;
+    cd->child = -1;
+    Home(*cd, b);
+  }
+  bodies[b->index] = bodies.back();
+  bodies[b->index]->index = b->index;
+  bodies.pop_back();
+  delete b;
+}
+
+void WorldImpl::AddCollider(Collider& c) {
+  if (c.data_) return;
+  auto* cd = new ColliderData;
+  cd->collider = &c;
+  cd->serial = nextSerial++;
+  cd->mover = dynamic_cast<CharacterMover*>(&c) != nullptr;
+  c.data_ = cd;
+  BuildColliderShape(*cd);
+  Home(*cd, nullptr);
+}
+
+void WorldImpl::RemoveCollider(Collider& c) {
+  ColliderData* cd = c.data_;
+  if (!cd) return;
+  Detach(*cd);
+  FreeCollider(cd);
+}
+
+void WorldImpl::Home(ColliderData& cd, const BodyData* excluding) {
+  BodyData* b = NearestBody(*cd.collider, excluding);
+  cd.seenVersion = cd.collider->object().transform().version();
+  if (b && !cd.trigger) {
+    cd.body = b;
+    cd.onBodyObject = &cd.collider->object() == &b->body->object();
+    // Keep the children in the order the colliders joined the world.
+    auto at = std::upper_bound(b->solids.begin(), b->solids.end(), &cd,
+                               [](const ColliderData* x, const ColliderData* y) { return x->serial < y->serial; });
+    b->solids.insert(at, &cd);
+    RebuildBodyShape(*b);
+    return;
+  }
+  cd.body = b;
+  if (b) {
+    cd.onBodyObject = &cd.collider->object() == &b->body->object();
+    b->triggers.push_back(&cd);
+  } else {
+    statics.push_back(&cd);
+  }
+  AddOwnObject(cd);
+}
+
+void WorldImpl::Detach(ColliderData& cd) {
+  if (cd.own && cd.own->getBroadphaseHandle()) world->removeCollisionObject(cd.own.get());
+  cd.own.reset();
+  if (BodyData* b = cd.body) {
+    auto drop = [&](std::vector<ColliderData*>& v) {
+      auto it = std::find(v.begin(), v.end(), &cd);
+      if (it == v.end()) return false;
+      v.erase(it);
+      return true;
+    };
+    if (drop(b->solids)) RebuildBodyShape(*b);
+    drop(b->triggers);
+  } else {
+    auto it = std::find(statics.begin(), statics.end(), &cd);
+    if (it != statics.end()) statics.erase(it);
+  }
+  cd.body = nullptr;
+  cd.child = -1;
+}
+
+void WorldImpl::AddOwnObject(ColliderData& cd) {
+  cd.own = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *cd.own;
+  o.setCollisionShape(cd.shape.get());
+  o.setUserIndex(kKindCollider);
+  o.setUserPointer(&cd);
+  o.setFriction(settings.friction);
+  o.setRestitution(settings.restitution);
+  int group = kGroupStatic;
+  int mask = kGroupDynamic;
+  if (cd.trigger) {
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    group = kGroupTrigger;
+    mask = kGroupDynamic | kGroupKinematic | kGroupMover;
+  } else if (cd.mover) {
+    o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    group = kGroupMover;
+    mask = kGroupDynamic | kGroupTrigger;
+  } else {
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  }
+  PlaceOwnObject(cd);
+  world->addCollisionObject(&o, group, mask);
+  // A static collider must not keep what rests on it awake (nor be tested against sleepers).
+  if (!cd.trigger && !cd.mover) o.setActivationState(ISLAND_SLEEPING);
+  else o.setActivationState(ACTIVE_TAG);
+}
+
+void WorldImpl::PlaceOwnObject(ColliderData& cd) {
+  if (!cd.own) return;
+  btTransform t;
+  if (cd.body) {
+    // Triggers on a body follow the body's simulated pose.
+    btTransform local = BodyObjectPose(*cd.body->body).inverse() * ShapeWorldPose(*cd.collider);
+    t = cd.body->rb->getWorldTransform() * local;
+  } else {
+    t = ShapeWorldPose(*cd.collider);
+  }
+  if (!FromBt(t.getOrigin()).IsFinite()) {
+    Warn("Collider on " + NameOf(cd.collider->object()) + " was moved to a non-finite position; it stays where it was");
+    return;
+  }
+  cd.own->setWorldTransform(t);
+  cd.own->setInterpolationWorldTransform(t);
+  if (cd.own->getBroadphaseHandle()) world->updateSingleAabb(cd.own.get());
+}
+
+void WorldImpl::UpdateBodyTriggers(BodyData& b) {
+  for (ColliderData* cd : b.triggers) PlaceOwnObject(*cd);
+}
+
+void WorldImpl::ApplyColliderChanges(Collider& c) {
+  ColliderData* cd = c.data_;
+  if (!cd || !CheckColliderChanged(*cd)) return;
+  Detach(*cd);
+  BuildColliderShape(*cd);
+  Home(*cd, nullptr);
+}
+
+// --- joints --------------------------------------------------------------------
+
+void WorldImpl::AddJoint(FixedJoint& j) {
+  if (j.data_) return;
+  auto* jd = new JointData;
+  jd->joint = &j;
+  j.data_ = jd;
+  joints.push_back(jd);
+  BuildJoint(*jd);
+}
+
+void WorldImpl::RemoveJoint(FixedJoint& j) {
+  JointData* jd = j.data_;
+  if (!jd) return;
+  DropJoint(*jd);
+  joints.erase(std::find(joints.begin(), joints.end(), jd));
+  j.data_ = nullptr;
+  delete jd;
+}
+
+void WorldImpl::DropJoint(JointData& j) {
+  if (j.constraint) world->removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  auto unlink = [&](BodyData* b) {
+    if (!b) return;
+    auto it = std::find(b->joints.begin(), b->joints.end(), &j);
+    if (it != b->joints.end()) b->joints.erase(it);
+  };
+  unlink(j.a);
+  unlink(j.b);
+  j.a = nullptr;
+  j.b = nullptr;
+  j.builtFor = nullptr;
+}
+
+void WorldImpl::BuildJoint(JointData& j) {
+  FixedJoint& joint = *j.joint;
+  if (joint.broken()) return;
+  RigidBody* own = joint.GetComponent<RigidBody>();
+  RigidBody* other = joint.connectedBody.get();
+  if (!own || !own->data_) return;            // waits for its body
+  if (other && !other->data_) return;          // waits for the other body
+  if (other == own) other = nullptr;
+  if (j.constraint && j.a == own->data_ && j.builtFor == other) return;
+  DropJoint(j);
+  BodyData* a = own->data_;
+  btRigidBody& ra = *a->rb;
+  btTransform frameA = btTransform::getIdentity();
+  if (other) {
+    BodyData* b = other->data_;
+    btTransform frameB = b->rb->getWorldTransform().inverse() * ra.getWorldTransform();
+    j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ra, *b->rb, frameA, frameB);
+    j.b = b;
+    b->joints.push_back(&j);
+  } else {
+    j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ra, frameA);
+  }
+  btGeneric6DofSpring2Constraint& c = *j.constraint;
+  c.setLinearLowerLimit(btVector3(0, 0, 0));
+  c.setLinearUpperLimit(btVector3(0, 0, 0));
+  c.setAngularLowerLimit(btVector3(0, 0, 0));
+  c.setAngularUpperLimit(btVector3(0, 0, 0));
+  c.setJointFeedback(&j.feedback);
+  c.enableFeedback(true);
+  j.a = a;
+  j.builtFor = other;
+  a->joints.push_back(&j);
+  world->addConstraint(&c, true);
+  ra.activate(true);
+  if (j.b) j.b->rb->activate(true);
+}
+
+void WorldImpl::BreakJoints(float dt) {
+  (void)dt;
+  std::vector<FixedJoint*> broken;
+  for (JointData* j : joints) {
+    if (!j->constraint) continue;
+    const btJointFeedback& f = j->feedback;
+    float force = std::max(f.m_appliedForceBodyA.length(), f.m_appliedForceBodyB.length());
+    float torque = std::max(f.m_appliedTorqueBodyA.length(), f.m_appliedTorqueBodyB.length());
+    if (force > j->joint->breakForce || torque > j->joint->breakTorque) broken.push_back(j->joint);
+  }
+  for (FixedJoint* fj : broken) {
+    fj->broken_ = true;
+    if (fj->data_) DropJoint(*fj->data_);
+    rt.Destroy(fj);
+  }
+}
+
+// --- stepping ------------------------------------------------------------------
+
+void WorldImpl::PushTransforms() {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    BodyData& b = *bodies[i];
+    RigidBody& body = *b.body;
+    BodyParams want{body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic};
+    if (!(want == b.params)) ApplyParams(b);
+    for (ColliderData* cd : b.solids) {
+      if (CheckColliderChanged(*cd)) {
+        cd->shape.reset();
+        BuildColliderShape(*cd);
+        b.shapeDirty = true;
+      }
+      if (!cd->onBodyObject && cd->collider->object().transform().version() != cd->seenVersion) {
+        cd->seenVersion = cd->collider->object().transform().version();
+        b.shapeDirty = true;
+      }
+    }
+    Transform& t = body.object().transform();
+    if (t.version() != b.seenVersion) {
+      b.seenVersion = t.version();
+      btTransform pose = BodyObjectPose(body);
+      if (!FromBt(pose.getOrigin()).IsFinite() || !FromBt(pose.getRotation()).IsFinite()) {
+        Warn("RigidBody on " + NameOf(body.object()) + " was moved to a non-finite pose; it keeps its last pose");
+      } else {
+        TeleportBody(b, pose);
+      }
+      b.shapeDirty = b.shapeDirty || b.solids.size() > 1 || (b.solids.size() == 1 && !b.solids[0]->onBodyObject);
+    }
+    if (b.shapeDirty) RebuildBodyShape(b);
+  }
+  // Triggers on bodies may have changed or moved on their own.
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    BodyData& b = *bodies[i];
+    for (std::size_t k = 0; k < b.triggers.size(); ++k) {
+      ColliderData* cd = b.triggers[k];
+      if (CheckColliderChanged(*cd)) {
+        ApplyColliderChanges(*cd->collider);
+        break;  // the list changed; the rest is looked at next step
+      }
+      uint64_t v = cd->collider->object().transform().version();
+      if (v != cd->seenVersion) {
+        cd->seenVersion = v;
+        PlaceOwnObject(*cd);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < statics.size(); ++i) {
+    ColliderData* cd = statics[i];
+    if (CheckColliderChanged(*cd)) {
+      ApplyColliderChanges(*cd->collider);
+      --i;  // it was taken out and put back at the end
+      continue;
+    }
+    uint64_t v = cd->collider->object().transform().version();
+    if (v != cd->seenVersion) {
+      cd->seenVersion = v;
+      PlaceOwnObject(*cd);
+      if (cd->mover) cd->own->activate(true);
+    }
+  }
+}
+
+void WorldImpl::PullTransforms() {
+  for (BodyData* b : bodies) {
+    btRigidBody& rb = *b->rb;
+    if (b->params.kinematic || !rb.isActive()) continue;
+    const btTransform& t = rb.getWorldTransform();
+    Transform& tr = b->body->object().transform();
+    tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    b->seenVersion = tr.version();
+    for (ColliderData* cd : b->solids)
+      if (!cd->onBodyObject) cd->seenVersion = cd->collider->object().transform().version();
+    UpdateBodyTriggers(*b);
+    for (ColliderData* cd : b->triggers) cd->seenVersion = cd->collider->object().transform().version();
+  }
+}
+
+void WorldImpl::Step(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  // Poses and fields changed by code since the last step, joints waiting for their bodies.
+  PushTransforms();
+  for (JointData* j : joints)
+    if (!j->constraint || j->builtFor != j->joint->connectedBody.get()) BuildJoint(*j);
+
+  btContactSolverInfo& info = world->getSolverInfo();
+  float scale = std::min(1.0f, dt / kReferenceStep);
+  info.m_erp = kBaseErp * scale;
+  info.m_erp2 = kBaseErp2 * scale;
+  lastStep_ = dt;
+
+  for (BodyData* b : bodies) {
+    b->preLinear = b->rb->getLinearVelocity();
+    b->preAngular = b->rb->getAngularVelocity();
+  }
+  // One step, no substeps: a continuous force added for this step acts exactly once.
+  world->stepSimulation(dt, 0, dt);
+  ++steps;
+  PullTransforms();
+  BreakJoints(dt);
+  CollectAndDeliver();
+}
+
+// --- events --------------------------------------------------------------------
+
+namespace {
+
+struct Side {
+  BodyData* body = nullptr;
+  ColliderData* own = nullptr;  // static, trigger or mover
+  uint64_t serial = 0;
+  bool dynamic = false;
+};
+
+Side SideOf(const btCollisionObject* o) {
+  Side s;
+  if (o->getUserIndex() == kKindBody) {
+    s.body = static_cast<BodyData*>(o->getUserPointer());
+    s.serial = s.body->serial;
+    s.dynamic = !s.body->params.kinematic;
+  } else if (o->getUserIndex() == kKindCollider) {
+    s.own = static_cast<ColliderData*>(o->getUserPointer());
+    s.serial = s.own->serial;
+  }
+  return s;
+}
+
+// Every component of the objects that hear about an event on this collider: the body's object
+// first, then the collider's own object when it is another one.
+template <class Fn>
+void ForReceivers(Collider* collider, RigidBody* body, Fn&& fn) {
+  auto run = [&](SceneObject& o) {
+    // Hooks may add components; indices stay valid, removals wait for the frame end.
+    for (std::size_t i = 0; i < o.components().size(); ++i) {
+      Component* c = o.components()[i].get();
+      if (c->isActiveAndEnabled()) fn(*c);
+    }
+  };
+  SceneObject* first = body ? &body->object() : (collider ? &collider->object() : nullptr);
+  if (first) run(*first);
+  if (collider && &collider->object() != first) run(collider->object());
+}
+
+}  // namespace
+
+ColliderData* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kKindCollider) return static_cast<ColliderData*>(o->getUserPointer());
+  if (o->getUserIndex() != kKindBody) return nullptr;
+  auto* b = static_cast<BodyData*>(o->getUserPointer());
+  if (b->solids.empty()) return nullptr;
+  if (b->compound) {
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return b->solids[0];
+    return b->solids[static_cast<std::size_t>(childIndex)];
+  }
+  return b->solids[0];
+}
+
+struct PendingContact {
+  PairKey key;
+  const btPersistentManifold* manifold;
+};
+
+void WorldImpl::CollectAndDeliver() {
+  // 1. Touching pairs of this step, from Bullet's manifolds.
+  std::vector<PendingContact> contacts;
+  struct TriggerHit {
+    PairKey key;
+    ColliderData* trigger;
+    ColliderData* other;
+  };
+  std::vector<TriggerHit> triggerHits;
+  int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    int points = m->getNumContacts();
+    if (points == 0) continue;
+    Side s0 = SideOf(m->getBody0());
+    Side s1 = SideOf(m->getBody1());
+    bool t0 = s0.own && s0.own->trigger;
+    bool t1 = s1.own && s1.own->trigger;
+    if (t0 || t1) {
+      if (t0 && t1) continue;
+      float deepest = m->getContactPoint(0).getDistance();
+      for (int p = 1; p < points; ++p) deepest = std::min(deepest, m->getContactPoint(p).getDistance());
+      if (deepest > 0.0f) continue;
+      ColliderData* trig = t0 ? s0.own : s1.own;
+      const Side& other = t0 ? s1 : s0;
+      const btManifoldPoint& cp = m->getContactPoint(0);
+      ColliderData* oc = Resolve(t0 ? m->getBody1() : m->getBody0(), t0 ? cp.m_index1 : cp.m_index0);
+      if (!oc) continue;
+      // A trigger on a body does not report that body's own colliders.
+      if (trig->body && other.body == trig->body) continue;
+      // Triggers hear of bodies and movers, not of other static colliders.
+      if (!other.body && !(other.own && other.own->mover) && !trig->body) continue;
+      triggerHits.push_back({PairKey{trig->serial, oc->serial}, trig, oc});
+      continue;
+    }
+    if (!s0.dynamic && !s1.dynamic) continue;
+    PairKey key = s0.serial < s1.serial ? PairKey{s0.serial, s1.serial} : PairKey{s1.serial, s0.serial};
+    contacts.push_back({key, m});
+  }
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [](const PendingContact& x, const PendingContact& y) { return x.key < y.key; });
+  contacts.erase(std::unique(contacts.begin(), contacts.end(),
+                             [](const PendingContact& x, const PendingContact& y) { return x.key == y.key; }),
+                 contacts.end());
+
+  // 2. New contacts: in this step, not in the last.
+  struct ContactEvent {
+    Handle<Collider> self, other;
+    Handle<RigidBody> otherBody;
+    Collision collision;
+  };
+  std::vector<ContactEvent> contactEvents;
+  std::vector<PairKey> current;
+  current.reserve(contacts.size());
+  std::size_t pi = 0;
+  for (const PendingContact& pc : contacts) {
+    current.push_back(pc.key);
+    while (pi < prevContacts_.size() && prevContacts_[pi] < pc.key) ++pi;
+    if (pi < prevContacts_.size() && prevContacts_[pi] == pc.key) continue;
+    const btPersistentManifold& m = *pc.manifold;
+    const btManifoldPoint& cp0 = m.getContactPoint(0);
+    ColliderData* c0 = Resolve(m.getBody0(), cp0.m_index0);
+    ColliderData* c1 = Resolve(m.getBody1(), cp0.m_index1);
+    if (!c0 || !c1) continue;
+    Side s0 = SideOf(m.getBody0());
+    Side s1 = SideOf(m.getBody1());
+    // Velocities before this step's solver ran, at the first contact point.
+    auto velocityAt = [](const Side& s, const btVector3& p) {
+      if (!s.body) return btVector3(0, 0, 0);
+      btVector3 r = p - s.body->rb->getCenterOfMassPosition();
+      return s.body->preLinear + s.body->preAngular.cross(r);
+    };
+    btVector3 p = (cp0.getPositionWorldOnA() + cp0.getPositionWorldOnB()) * 0.5f;
+    btVector3 v0 = velocityAt(s0, p);
+    btVector3 v1 = velocityAt(s1, p);
+    for (int side = 0; side < 2; ++side) {
+      ColliderData* self = side == 0 ? c0 : c1;
+      ColliderData* other = side == 0 ? c1 : c0;
+      ContactEvent ev;
+      ev.self = self->collider;
+      ev.other = other->collider;
+      ev.otherBody = other->body ? other->body->body : nullptr;
+      Collision& col = ev.collision;
+      btVector3 rel = side == 0 ? v1 - v0 : v0 - v1;
+      col.relativeVelocity = FromBt(rel);
+      col.relativeSpeed = rel.length();
+      for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& cp = m.getContactPoint(k);
+        ContactPoint pt;
+        pt.point = FromBt(side == 0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        pt.normal = FromBt(side == 0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        pt.separation = cp.getDistance();
+        col.contacts.push_back(pt);
+      }
+      contactEvents.push_back(std::move(ev));
+    }
+  }
+  prevContacts_.swap(current);
+
+  // 3. Trigger pairs: entered, stayed, left.
+  std::sort(triggerHits.begin(), triggerHits.end(), [](const TriggerHit& x, const TriggerHit& y) { return x.key < y.key; });
+  triggerHits.erase(std::unique(triggerHits.begin(), triggerHits.end(),
+                                [](const TriggerHit& x, const TriggerHit& y) { return x.key == y.key; }),
+                    triggerHits.end());
+  std::vector<TriggerPair> nowInside;
+  nowInside.reserve(triggerHits.size());
+  std::vector<TriggerPair> entered, left;
+  std::size_t qi = 0;
+  for (const TriggerHit& h : triggerHits) {
+    while (qi < prevTriggers_.size() && prevTriggers_[qi].key < h.key) left.push_back(prevTriggers_[qi++]);
+    bool was = qi < prevTriggers_.size() && prevTriggers_[qi].key == h.key;
+    if (was) ++qi;
+    TriggerPair tp{h.key, h.trigger->collider, h.other->collider};
+    if (!was) entered.push_back(tp);
+    nowInside.push_back(tp);
+  }
+  while (qi < prevTriggers_.size()) left.push_back(prevTriggers_[qi++]);
+  prevTriggers_.swap(nowInside);
+
+  // 4. Delivery. Hooks may move, switch or remove anything; what they remove stays present
+  // until the frame ends, and everything below reads only components.
+  for (ContactEvent& ev : contactEvents) {
+    Collider* self = ev.self.get();
+    Collider* other = ev.other.get();
+    if (!self || !other) continue;
+    ev.collision.thisCollider = self;
+    ev.collision.collider = other;
+    ev.collision.body = ev.otherBody.get();
+    ev.collision.object = ev.collision.body ? &ev.collision.body->object() : &other->object();
+    RigidBody* selfBody = self->attachedRigidbody();
+    ForReceivers(self, selfBody, [&](Component& c) { c.OnContactBegin(ev.collision); });
+  }
+  auto deliverTrigger = [&](const TriggerPair& tp, int kind) {
+    Collider* trig = tp.trigger.get();
+    Collider* other = tp.other.get();
+    if (!trig || !other) return;
+    auto call = [kind](Component& c, Collider& arg) {
+      if (kind == 0) c.OnTriggerEnter(arg);
+      else if (kind == 1) c.OnTriggerStay(arg);
+      else c.OnTriggerExit(arg);
+    };
+    ForReceivers(trig, trig->attachedRigidbody(), [&](Component& c) { call(c, *other); });
+    ForReceivers(other, other->attachedRigidbody(), [&](Component& c) { call(c, *trig); });
+  };
+  for (const TriggerPair& tp : entered) deliverTrigger(tp, 0);
+  for (const TriggerPair& tp : prevTriggers_) deliverTrigger(tp, 1);
+  for (const TriggerPair& tp : left) {
+    // A collider that left the world (disabled or removed) just drops out: no exit.
+    Collider* trig = tp.trigger.get();
+    Collider* other = tp.other.get();
+    if (!trig || !other || !trig->data_ || !other->data_) continue;
+    deliverTrigger(tp, 2);
+  }
+}
+
+// --- queries -------------------------------------------------------------------
+
+bool WorldImpl::Accept(const ColliderData* cd, uint32_t mask, bool triggers) const {
+  if (!cd) return false;
+  if (cd->trigger && !triggers) return false;
+  int layer = cd->collider->object().layer();
+  return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
+
+float WorldImpl::ClipToWorld(const btVector3& from, const btVector3& dir, float maxDistance) const {
+  btVector3 mn, mx;
+  broadphase->getBroadphaseAabb(mn, mx);
+  // Distance at which the ray leaves the box around everything (slab test).
+  float tExit = maxDistance;
+  for (int a = 0; a < 3; ++a) {
+    float d = dir[a];
+    float o = from[a];
+    if (std::fabs(d) < 1e-12f) {
+      if (o < mn[a] || o > mx[a]) return -1.0f;
+      continue;
+    }
+    float t1 = (mn[a] - o) / d;
+    float t2 = (mx[a] - o) / d;
+    float far = std::max(t1, t2);
+    if (far < 0.0f) return -1.0f;
+    tExit = std::min(tExit, far);
+  }
+  return tExit + 0.01f;
+}
+
+void WorldImpl::FillHit(RaycastHit& hit, const ColliderData* cd, const btVector3& point, const btVector3& normal,
+                        float distance) const {
+  hit.point = FromBt(point);
+  hit.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+  hit.distance = distance;
+  hit.collider = cd->collider;
+  hit.body = cd->body ? cd->body->body : nullptr;
+  hit.object = hit.body ? &hit.body->object() : &cd->collider->object();
+}
+
+}  // namespace engine::physics::detail

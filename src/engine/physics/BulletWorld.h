@@ -1,0 +1,191 @@
+#pragma once
+// Inside of the physics layer: the Bullet world and what ties its objects to our components.
+// Only the physics layer's own sources include this header.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::physics {
+class CharacterMover;
+class FixedJoint;
+}  // namespace engine::physics
+
+namespace engine::physics::detail {
+
+struct BodyData;
+struct JointData;
+
+// What a Bullet collision object stands for (its user index).
+enum ObjectKind : int { kKindBody = 1, kKindCollider = 2 };
+
+// Collision filter groups: who meets whom in the broadphase. Kinematic and static things never
+// meet each other, triggers never meet static colliders.
+enum FilterGroup : int {
+  kGroupDynamic = 1,
+  kGroupStatic = 2,
+  kGroupKinematic = 4,
+  kGroupTrigger = 16,
+  kGroupMover = 32,
+};
+
+struct ColliderData {
+  Collider* collider = nullptr;
+  uint64_t serial = 0;  // order of joining the world: stable query order, pair keys
+  BodyData* body = nullptr;
+  int child = -1;  // index among the body's compound children; -1 when the body uses the shape as is
+  std::unique_ptr<btCollisionShape> shape;
+  // Static colliders, triggers and movers have a collision object of their own.
+  std::unique_ptr<btCollisionObject> own;
+  ShapeDesc desc;  // as built
+  std::vector<common::Vector3> descPoints;
+  common::Vector3 scale{1, 1, 1};
+  btTransform localInBody = btTransform::getIdentity();  // shape pose relative to the body
+  uint64_t seenVersion = 0;
+  bool trigger = false;
+  bool mover = false;
+  bool onBodyObject = false;
+};
+
+struct BodyParams {
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool kinematic = false;
+  bool operator==(const BodyParams&) const = default;
+};
+
+struct BodyData {
+  RigidBody* body = nullptr;
+  uint64_t serial = 0;
+  std::size_t index = 0;  // position in WorldImpl::bodies_
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderData*> solids;    // in compound child order
+  std::vector<ColliderData*> triggers;  // follow the body after each step
+  std::vector<JointData*> joints;
+  BodyParams params;
+  uint64_t seenVersion = 0;
+  btVector3 preLinear{0, 0, 0};
+  btVector3 preAngular{0, 0, 0};
+  bool shapeDirty = true;
+};
+
+struct JointData {
+  FixedJoint* joint = nullptr;
+  BodyData* a = nullptr;
+  BodyData* b = nullptr;  // null: the world
+  RigidBody* builtFor = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  btJointFeedback feedback;
+};
+
+struct PairKey {
+  uint64_t a = 0, b = 0;
+  bool operator==(const PairKey&) const = default;
+  bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct TriggerPair {
+  PairKey key;  // (trigger serial, other serial)
+  Handle<Collider> trigger;
+  Handle<Collider> other;
+};
+
+class WorldImpl {
+ public:
+  WorldImpl(PhysicsWorld& owner, const PhysicsSettings& settings);
+  ~WorldImpl();
+
+  PhysicsWorld& owner;
+  Runtime& rt;
+  const PhysicsSettings settings;
+
+  // --- membership (components call these from their enable/disable hooks) ---
+  void AddBody(RigidBody& b);
+  void RemoveBody(RigidBody& b);
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddJoint(FixedJoint& j);
+  void RemoveJoint(FixedJoint& j);
+  void ApplyColliderChanges(Collider& c);
+
+  // --- bodies ---
+  void SetKinematic(BodyData& b, bool kinematic);
+  void ApplyParams(BodyData& b);
+  void TeleportBody(BodyData& b, const btTransform& t);
+  void SetBodyPose(BodyData& b, const btTransform& t);  // body and transform
+
+  // --- stepping ---
+  void Step(float dt);
+  void PushTransforms();
+
+  // --- queries ---
+  ColliderData* Resolve(const btCollisionObject* o, int childIndex) const;
+  bool Accept(const ColliderData* cd, uint32_t mask, bool triggers) const;
+  float ClipToWorld(const btVector3& from, const btVector3& dir, float maxDistance) const;
+  void FillHit(RaycastHit& hit, const ColliderData* cd, const btVector3& point, const btVector3& normal,
+               float distance) const;
+
+  // Mover sweeps.
+  common::Vector3 MoveMover(CharacterMover& m, common::Vector3 displacement, bool& grounded, bool& hitCeiling);
+
+  std::string NameOf(const SceneObject& o) const;
+  void Warn(const std::string& text) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  btEmptyShape emptyShape;
+
+  std::vector<BodyData*> bodies;  // owned
+  std::vector<ColliderData*> statics;  // owned (no body): static, trigger, mover
+  std::vector<JointData*> joints;  // owned
+  uint64_t nextSerial = 1;
+  uint64_t steps = 0;
+  PhysicsWorld::MeshSource meshSource;
+
+ private:
+  BodyData* NearestBody(Collider& c, const BodyData* excluding) const;
+  void Home(ColliderData& cd, const BodyData* excluding);
+  void Detach(ColliderData& cd);
+  void BuildColliderShape(ColliderData& cd);
+  void RebuildBodyShape(BodyData& b);
+  void AddBodyToWorld(BodyData& b);
+  void AddOwnObject(ColliderData& cd);
+  void PlaceOwnObject(ColliderData& cd);
+  btTransform ShapeWorldPose(const Collider& c) const;
+  btTransform BodyObjectPose(const RigidBody& b) const;
+  void ComputeLocal(BodyData& b, ColliderData& cd);
+  void BuildJoint(JointData& j);
+  void DropJoint(JointData& j);
+  bool CheckColliderChanged(ColliderData& cd);
+  void PullTransforms();
+  void UpdateBodyTriggers(BodyData& b);
+  void BreakJoints(float dt);
+  void CollectAndDeliver();
+  void DeliverContact(ColliderData* self, ColliderData* other, const btPersistentManifold& m, bool selfIsBody0);
+  void FreeCollider(ColliderData* cd);
+
+  std::vector<PairKey> prevContacts_;
+  std::vector<TriggerPair> prevTriggers_;
+  float lastStep_ = 0.0f;
+};
+
+// Conversions.
+inline btVector3 ToBt(common::Vector3 v) { return {v.x, v.y, v.z}; }
+inline common::Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(common::Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline common::Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+}  // namespace engine::physics::detail

@@ -1,0 +1,116 @@
+#pragma once
+// The rigid-body world of one runtime. It advances once per fixed step (the runtime's fixed
+// step, read afresh every step), mirrors poses between transforms and bodies, and delivers
+// contact and trigger events after each step:
+//   - OnContactBegin once when two colliders' objects start touching (at least one side a
+//     dynamic body);
+//   - OnTriggerEnter / OnTriggerStay (once per step per collider inside) / OnTriggerExit.
+// Events go to the components of the collider's object and of its body's object.
+// Transforms moved by game code are teleported into the simulation before the next step;
+// queries see the world as of the last step or SyncTransforms().
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/LayerMask.h"
+#include "common/Vector.h"
+#include "engine/core/EngineService.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+class Runtime;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::physics {
+
+namespace detail {
+class WorldImpl;
+}
+
+// Tuning of the solver and of sleeping. The defaults keep a brick wall standing still at a
+// 0.02 s step and let a ball rolling at 0.5 units per second roll on.
+struct PhysicsSettings {
+  int solverIterations = 10;
+  // A body falls asleep when both speeds stay below these for `sleepDelay` seconds.
+  float sleepLinearSpeed = 0.1f;
+  float sleepAngularSpeed = 0.1f;
+  float sleepDelay = 1.0f;
+  float friction = 0.6f;
+  float restitution = 0.0f;
+};
+
+class PhysicsWorld : public EngineService {
+ public:
+  explicit PhysicsWorld(Runtime& runtime, PhysicsSettings settings = {});
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Runtime& runtime() const { return *runtime_; }
+
+  common::Vector3 gravity() const;
+  void SetGravity(common::Vector3 g);
+
+  // When off, nothing steps by itself; Simulate advances the world by hand.
+  bool autoSimulation() const { return autoSimulation_; }
+  void SetAutoSimulation(bool on) { autoSimulation_ = on; }
+  // One step of `step` seconds: sync, step, sync back, deliver events.
+  void Simulate(float step);
+  // Pushes transforms moved by code into the world now (queries otherwise see them after the
+  // next step).
+  void SyncTransforms();
+
+  // --- queries -----------------------------------------------------------------
+  // Nearest hit along the ray, or nothing. A ray starting inside a collider does not report
+  // that collider. maxDistance infinite: up to the edge of everything in the world.
+  bool Raycast(common::Vector3 origin, common::Vector3 direction, RaycastHit& hit,
+               float maxDistance = kUnlimited, common::LayerMask mask = common::LayerMask::DefaultQuery(),
+               TriggerQuery triggers = TriggerQuery::Include) const;
+  bool Raycast(common::Vector3 origin, common::Vector3 direction, float maxDistance = kUnlimited,
+               common::LayerMask mask = common::LayerMask::DefaultQuery(),
+               TriggerQuery triggers = TriggerQuery::Include) const;
+  // Every collider along the ray, nearest first; each collider at most once.
+  std::vector<RaycastHit> RaycastAll(common::Vector3 origin, common::Vector3 direction, float maxDistance = kUnlimited,
+                                     common::LayerMask mask = common::LayerMask::DefaultQuery(),
+                                     TriggerQuery triggers = TriggerQuery::Include) const;
+  // Every collider overlapping the sphere, each on its own (two colliders of one body are two
+  // results), in the order the colliders joined the world.
+  std::vector<Collider*> SphereOverlap(common::Vector3 centre, float radius,
+                                       common::LayerMask mask = common::LayerMask::Everything(),
+                                       TriggerQuery triggers = TriggerQuery::Include) const;
+
+  // Casts the ray and calls OnPointerPress on the components of the hit object (the body's
+  // object, or the collider's when it has no body) and, when different, of the collider's
+  // object. Returns the object hit, or null. Input and cameras call it with a screen ray.
+  SceneObject* PointerPress(common::Vector3 origin, common::Vector3 direction, float maxDistance = kUnlimited,
+                            common::LayerMask mask = common::LayerMask::DefaultQuery());
+
+  // Where convex mesh colliders without points of their own get them (the renderer's mesh of
+  // the object, in local space). Unset: such colliders have no shape.
+  using MeshSource = std::function<std::vector<common::Vector3>(const SceneObject&)>;
+  void SetMeshSource(MeshSource source);
+
+  const PhysicsSettings& settings() const { return settings_; }
+  // Bodies in the world, awake ones and all.
+  int bodyCount() const;
+  uint64_t stepCount() const;
+
+  static constexpr float kUnlimited = 1e30f;
+
+  // EngineService
+  void OnFixedStep() override;
+
+  detail::WorldImpl& impl() const { return *impl_; }
+
+ private:
+  Runtime* runtime_;
+  PhysicsSettings settings_;
+  bool autoSimulation_ = true;
+  std::unique_ptr<detail::WorldImpl> impl_;
+};
+
+// Installs a PhysicsWorld into the runtime (found later with rt.Service<PhysicsWorld>()).
+PhysicsWorld& InstallPhysics(Runtime& runtime, PhysicsSettings settings = {});
+
+}  // namespace engine::physics

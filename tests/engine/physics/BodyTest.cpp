@@ -1,0 +1,221 @@
+// Bodies: launch speeds of the force modes, kinematic switching, sleep, poses, bad input.
+#include <cmath>
+#include <limits>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+class BodyTest : public PhysicsFixture {};
+
+struct LaunchCase {
+  ForceMode mode;
+  float step;
+  float mass;
+  float push;
+  float expectedSpeed;
+};
+
+TEST_F(BodyTest, LaunchSpeedOfOneStepForceAndVelocityChange) {
+  const LaunchCase cases[] = {
+      {ForceMode::Force, 0.02f, 1.0f, 1300.0f, 26.0f},  // the thrown ball
+      {ForceMode::Force, 0.02f, 2.0f, 1300.0f, 13.0f},
+      {ForceMode::Force, 0.01f, 1.0f, 1300.0f, 13.0f},
+      {ForceMode::Force, 0.01f, 2.0f, 1300.0f, 6.5f},
+      {ForceMode::Force, 0.02f, 1.0f, 1700.0f, 34.0f},  // the big ball
+      {ForceMode::VelocityChange, 0.02f, 1.0f, 5.0f, 5.0f},
+      {ForceMode::VelocityChange, 0.02f, 2.0f, 5.0f, 5.0f},
+      {ForceMode::VelocityChange, 0.01f, 2.0f, 5.0f, 5.0f},
+      {ForceMode::Impulse, 0.02f, 2.0f, 5.0f, 2.5f},
+      {ForceMode::Acceleration, 0.02f, 2.0f, 100.0f, 2.0f},
+  };
+  int i = 0;
+  for (const LaunchCase& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    rt.time().SetFixedDeltaTime(c.step);
+    SceneObject* ball = Ball({static_cast<float>(i) * 10.0f, 50, 0});
+    auto* rb = ball->GetComponent<RigidBody>();
+    rb->SetMass(c.mass);
+    rb->useGravity = false;
+    rb->AddForce({0, 0, c.push}, c.mode);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().z, c.expectedSpeed, 1e-3f);
+    // The continuous force acted for that one step only.
+    Steps(3);
+    EXPECT_NEAR(rb->velocity().z, c.expectedSpeed, 1e-2f);
+    ++i;
+  }
+}
+
+TEST_F(BodyTest, GravityPullsAndCanBeSwitchedOffAndChanged) {
+  SceneObject* a = Ball({0, 100, 0});
+  SceneObject* b = Ball({10, 100, 0});
+  b->GetComponent<RigidBody>()->SetUseGravity(false);
+  Steps(50);  // one second
+  EXPECT_NEAR(a->GetComponent<RigidBody>()->velocity().y, -9.81f, 0.05f);
+  EXPECT_NEAR(b->transform().position().y, 100.0f, 1e-4f);
+  world->SetGravity({0, 1, 0});
+  Steps(50);
+  EXPECT_NEAR(a->GetComponent<RigidBody>()->velocity().y, -9.81f + 1.0f, 0.05f);
+  EXPECT_EQ(world->gravity(), Vector3(0, 1, 0));
+}
+
+TEST_F(BodyTest, KinematicSwitchKeepsThePoseEitherWay) {
+  Ground();
+  SceneObject* box = Box({0, 3, 0}, {1, 1, 1}, true);
+  auto* rb = box->GetComponent<RigidBody>();
+  Steps(20);
+  Vector3 falling = box->transform().position();
+  ASSERT_LT(falling.y, 3.0f);
+  rb->SetKinematic(true);
+  EXPECT_EQ(rb->velocity(), Vector3());
+  Steps(20);
+  EXPECT_NEAR(box->transform().position().y, falling.y, 1e-5f) << "a kinematic body hangs where it was";
+  // Code moves it while kinematic; freeing it must start from there, not from an old pose.
+  box->transform().SetPosition({2, 4, 0});
+  Steps(1);
+  rb->SetKinematic(false);
+  EXPECT_NEAR(rb->position().x, 2.0f, 1e-5f);
+  Steps(1);
+  EXPECT_NEAR(box->transform().position().x, 2.0f, 1e-4f);
+  EXPECT_LT(box->transform().position().y, 4.0f) << "a freed body falls";
+  // Switching back and forth every frame (rewind and frozen time do so) keeps it in place.
+  for (int i = 0; i < 10; ++i) {
+    rb->SetKinematic(i % 2 == 0);
+    Steps(1);
+  }
+  Steps(200);
+  EXPECT_NEAR(box->transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(box->transform().position().x, 2.0f, 0.01f);
+}
+
+TEST_F(BodyTest, KinematicFieldWrittenDirectlyTakesEffectAtTheNextStep) {
+  SceneObject* box = Box({0, 3, 0}, {1, 1, 1}, true);
+  auto* rb = box->GetComponent<RigidBody>();
+  rb->isKinematic = true;
+  Steps(10);
+  EXPECT_NEAR(box->transform().position().y, 3.0f, 1e-5f);
+  rb->isKinematic = false;
+  Steps(10);
+  EXPECT_LT(box->transform().position().y, 2.9f);
+}
+
+TEST_F(BodyTest, RestingBodySleepsAndWakesWhenStruck) {
+  Ground();
+  SceneObject* box = Box({0, 0.5f, 0}, {1, 1, 1}, true);
+  auto* rb = box->GetComponent<RigidBody>();
+  EXPECT_FALSE(rb->IsSleeping());
+  Steps(150);
+  EXPECT_TRUE(rb->IsSleeping());
+  // A velocity written to a sleeper is not lost: writing wakes it.
+  rb->SetVelocity({0, 0, 1});
+  EXPECT_FALSE(rb->IsSleeping());
+  Steps(1);
+  EXPECT_GT(box->transform().position().z, 0.0f);
+  Steps(200);
+  ASSERT_TRUE(rb->IsSleeping());
+  // Struck by a ball: wakes and moves.
+  SceneObject* ball = Ball({-5, 0.5f, 0}, 0.5f);
+  ball->GetComponent<RigidBody>()->SetVelocity({10, 0, 0});
+  Vector3 before = box->transform().position();
+  Steps(40);
+  EXPECT_GT(box->transform().position().x, before.x + 0.1f);
+}
+
+TEST_F(BodyTest, RollingBallRollsOnAtHalfAUnitPerSecond) {
+  Ground();
+  SceneObject* ball = Ball({0, 0.5f, 0});
+  Steps(10);
+  auto* rb = ball->GetComponent<RigidBody>();
+  rb->SetVelocity({0.5f, 0, 0});
+  rb->SetAngularVelocity({0, 0, -1.0f});  // rolling without slipping
+  Steps(150);  // three seconds
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_GT(rb->speed(), 0.3f);
+  EXPECT_GT(ball->transform().position().x, 1.0f);
+}
+
+TEST_F(BodyTest, ExplosionFallsOffLinearlyAndStopsAtTheRadius) {
+  struct Case {
+    Vector3 at;
+    float upwards;
+    Vector3 expected;  // velocity after one step, strength 100, radius 10, mass 1, 0.02 s
+  };
+  const Case cases[] = {
+      {{5, 0, 0}, 0, {1.0f, 0, 0}},     // half way: half strength, 100 * 0.5 * 0.02
+      {{0, 0, 2}, 0, {0, 0, 1.6f}},     // 0.8 of full strength
+      {{11, 0, 0}, 0, {0, 0, 0}},       // beyond the radius
+      {{3, 0, 0}, 4, {0.6f, 0.8f, 0}},  // centre moved 4 down: distance 5, half strength
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    Vector3 centre{static_cast<float>(i) * 100.0f, 50, 0};
+    SceneObject* ball = Ball(centre + c.at);
+    auto* rb = ball->GetComponent<RigidBody>();
+    rb->useGravity = false;
+    rb->AddExplosionForce(100, centre, 10, c.upwards);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, c.expected.z, 1e-3f);
+    ++i;
+  }
+}
+
+TEST_F(BodyTest, NonFiniteInputIsRefusedWithAWarningNamingTheObject) {
+  SceneObject* ball = Ball({0, 10, 0}, 0.5f, "Cannonball");
+  auto* rb = ball->GetComponent<RigidBody>();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  rb->SetVelocity({nan, 0, 0});
+  rb->AddForce({0, inf, 0});
+  rb->SetPosition({0, nan, 0});
+  rb->AddExplosionForce(nan, {0, 0, 0}, 5);
+  ball->transform().SetPosition({inf, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Warnings("'Cannonball'"), 5);
+  EXPECT_TRUE(rb->position().IsFinite());
+  EXPECT_TRUE(rb->velocity().IsFinite());
+  EXPECT_NEAR(rb->position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(BodyTest, TransformMovedByCodeTeleportsTheBody) {
+  SceneObject* ball = Ball({0, 10, 0});
+  auto* rb = ball->GetComponent<RigidBody>();
+  rb->useGravity = false;
+  rb->SetVelocity({1, 0, 0});
+  Steps(1);
+  ball->transform().SetPosition({50, 10, 0});
+  Steps(1);
+  EXPECT_NEAR(ball->transform().position().x, 50.02f, 1e-3f);
+  EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f) << "a teleport keeps the velocity";
+}
+
+TEST_F(BodyTest, ChildColliderBelongsToNearestBodyAbove) {
+  SceneObject* root = rt.CreateObject("Root");
+  root->AddComponent<RigidBody>();
+  SceneObject* child = rt.CreateObject("Child", root);
+  child->transform().SetLocalPosition({1, 0, 0});
+  auto* c1 = child->AddComponent<BoxCollider>();
+  SceneObject* inner = rt.CreateObject("Inner", child);
+  auto* innerBody = inner->AddComponent<RigidBody>();
+  auto* c2 = inner->AddComponent<SphereCollider>();
+  auto* c3 = rt.CreateObject("Loose")->AddComponent<BoxCollider>();
+  EXPECT_EQ(c1->attachedRigidbody(), root->GetComponent<RigidBody>());
+  EXPECT_EQ(c2->attachedRigidbody(), innerBody);
+  EXPECT_EQ(c3->attachedRigidbody(), nullptr);
+  // Without its own body the inner collider falls back to the root's, and back again.
+  innerBody->SetEnabled(false);
+  EXPECT_EQ(c2->attachedRigidbody(), root->GetComponent<RigidBody>());
+  innerBody->SetEnabled(true);
+  EXPECT_EQ(c2->attachedRigidbody(), innerBody);
+  // A body switched off leaves its colliders static.
+  root->GetComponent<RigidBody>()->SetEnabled(false);
+  EXPECT_EQ(c1->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(c1->inWorld());
+}
+
+}  // namespace
+}  // namespace physics_test
