@@ -1,14 +1,14 @@
 #include "app/GameTypes.h"
 
 #include "app/DemoComponents.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/physics/Physics.h"
 
 namespace app {
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
-  engine::physics::RegisterPhysicsTypes(registry);
+  engine::audio::RegisterAudioTypes(registry);
 }
 
 }  // namespace app
