@@ -295,7 +295,6 @@ void Input::StartRecording(const std::string& file) {
     t.event = e;
     recorder_->script.events.push_back(t);
   };
-  initial(InputEvent::PointerMove(state_.pointerPosition(), {}));
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     Key k = static_cast<Key>(i);
     int mouse = static_cast<int>(i) - static_cast<int>(Key::Mouse0);
@@ -305,6 +304,8 @@ void Input::StartRecording(const std::string& file) {
   for (const Touch& t : state_.touches())
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
       initial(InputEvent::TouchDown(t.fingerId, t.position));
+  // Last: a finger touching down moves the pointer to itself.
+  initial(InputEvent::PointerMove(state_.pointerPosition(), {}));
   rt_.log().Info("Input recording started: " + file);
 }
 

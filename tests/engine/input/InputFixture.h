@@ -20,7 +20,7 @@ inline std::string ContentDir() {
 inline constexpr float kFrame = 1.0f / 60.0f;
 
 // Everything a frame's state holds, printable, so two runs can be compared frame by frame.
-inline std::string Snapshot(const engine::input::Input& in) {
+inline std::string Snapshot(const engine::input::Input& in, bool smoothedAxes = true) {
   using namespace engine::input;
   std::string s;
   for (std::size_t i = 0; i < kKeyCount; ++i) {
@@ -34,7 +34,8 @@ inline std::string Snapshot(const engine::input::Input& in) {
   for (const Touch& t : in.touches())
     s += "touch " + std::to_string(t.fingerId) + " " + TouchPhaseName(t.phase) + " " + v(t.position) + " d " +
          v(t.deltaPosition) + "; ";
-  for (const AxisBinding& a : in.config().axes) s += a.name + "=" + common::FormatFloat(in.Axis(a.name), 4) + " ";
+  for (const AxisBinding& a : in.config().axes)
+    s += a.name + "=" + common::FormatFloat(smoothedAxes ? in.Axis(a.name) : in.AxisRaw(a.name), 4) + " ";
   for (const ButtonBinding& b : in.config().buttons)
     if (in.ButtonHeld(b.name) || in.ButtonPressed(b.name) || in.ButtonReleased(b.name))
       s += b.name + (in.ButtonHeld(b.name) ? "+" : "") + (in.ButtonPressed(b.name) ? "v" : "") +

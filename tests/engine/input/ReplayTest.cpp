@@ -1,0 +1,236 @@
+#include <filesystem>
+#include <fstream>
+
+#include "InputFixture.h"
+
+using namespace inputtest;
+using engine::input::InputEvent;
+using engine::input::Key;
+using engine::input::TouchPhase;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayTest : public InputTest {
+ protected:
+  ReplayTest() {
+    dir_ = fs::temp_directory_path() /
+           ("input_replay_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  ~ReplayTest() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+struct BadFile {
+  const char* label;
+  const char* text;
+  const char* reason;  // the error line is "<file>: <reason>; replay refused"
+};
+
+TEST_F(ReplayTest, BadFilesAreRefusedWithOneLineNamingFileEntryAndReason) {
+  const BadFile cases[] = {
+      {"NotJson", "[{\"frame\": 0,", "does not parse: parse error at line 1, column 14"},
+      {"NotAList", "{\"frame\": 0}", "expected a list of timed input events"},
+      {"UnknownKey", R"([{"frame": 0, "event": "keyDown", "key": "A"}, {"frame": 1, "event": "keyUp", "key": "Hyper"}])",
+       "entry 1: unknown key \"Hyper\""},
+      {"FramesOutOfOrder",
+       R"([{"frame": 4, "event": "keyDown", "key": "A"}, {"frame": 2, "event": "keyUp", "key": "A"}])",
+       "entry 1: frame 2 comes after frame 4 (entries must be in order)"},
+      {"TimesOutOfOrder",
+       R"([{"time": 1.5, "event": "keyDown", "key": "A"}, {"time": 0.25, "event": "keyUp", "key": "A"}])",
+       "entry 1: time 0.250 comes after time 1.500 (entries must be in order)"},
+      {"MixedStamps", R"([{"frame": 0, "event": "quit"}, {"time": 1, "event": "quit"}])",
+       "entry 1: mixes \"frame\" and \"time\" stamps (one kind per file)"},
+      {"NoStamp", R"([{"event": "quit"}])", "entry 0: needs exactly one of \"frame\" and \"time\""},
+      {"UnknownEvent", R"([{"frame": 0, "event": "shake"}])", "entry 0: unknown event \"shake\""},
+      {"ButtonOutOfRange", R"([{"frame": 0, "event": "buttonDown", "button": 7}])",
+       "entry 0: \"button\" must be a whole number 0..4"},
+      {"TouchWithoutPosition", R"([{"frame": 0, "event": "touchDown", "finger": 0, "x": 3}])", "entry 0: needs \"y\""},
+      {"HugeCoordinate", R"([{"frame": 0, "event": "pointerMove", "x": 1e300, "y": 0}])",
+       "entry 0: \"x\" must be within -1000000..1000000"},
+      {"NegativeFrame", R"([{"frame": -1, "event": "quit"}])", "entry 0: \"frame\" must be a whole number 0..1000000000"},
+      {"LateInitial",
+       R"([{"frame": 0, "event": "quit"}, {"frame": 0, "initial": true, "event": "keyDown", "key": "A"}])",
+       "entry 1: an \"initial\" entry must come before every other entry"},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.label);
+    rt_.log().Clear();
+    std::string file = Write(std::string(c.label) + ".json", c.text);
+    EXPECT_FALSE(input_.LoadReplay(file));
+    ASSERT_EQ(rt_.log().Entries().size(), 1u);
+    const auto& line = rt_.log().Entries()[0];
+    EXPECT_EQ(line.level, common::LogLevel::Error);
+    EXPECT_EQ(line.text.rfind(file + ": " + c.reason, 0), 0u) << line.text;
+    EXPECT_TRUE(line.text.ends_with("; replay refused")) << line.text;
+    EXPECT_FALSE(input_.replayActive());
+  }
+}
+
+TEST_F(ReplayTest, MissingFileIsRefused) {
+  EXPECT_FALSE(input_.LoadReplay(Path("absent.json")));
+  EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Error, Path("absent.json") + ": cannot be read; replay refused"));
+}
+
+TEST_F(ReplayTest, RefusedFileLeavesTheRunningReplayAlone) {
+  ASSERT_TRUE(input_.LoadReplay(Write("good.json", R"([{"frame": 1, "event": "keyDown", "key": "Q"}])")));
+  EXPECT_FALSE(input_.LoadReplay(Write("bad.json", R"([{"frame": 0, "event": "keyDown", "key": "Nope"}])")));
+  Tick();
+  Tick();
+  EXPECT_TRUE(input_.KeyPressed(Key::Q));
+  EXPECT_TRUE(input_.replayFinished());
+}
+
+TEST_F(ReplayTest, FrameStampsCountFromTheFirstFrameAfterLoading) {
+  Tick();  // frames before the replay do not count
+  ASSERT_TRUE(input_.LoadReplay(Write("frames.json", R"([
+    {"frame": 0, "event": "pointerMove", "x": 50, "y": 60},
+    {"frame": 2, "event": "buttonDown", "button": 0},
+    {"frame": 3, "event": "buttonUp", "button": 0},
+    {"frame": 3, "event": "touchDown", "finger": 4, "x": 7, "y": 8}
+  ])")));
+  Tick();
+  EXPECT_EQ(input_.pointerPosition(), common::Vector2(50, 60));
+  EXPECT_EQ(input_.pointerDelta(), common::Vector2(50, 60)) << "without dx/dy the motion is the distance moved";
+  Tick();
+  EXPECT_FALSE(input_.PointerHeld(0));
+  Tick();
+  EXPECT_TRUE(input_.PointerPressed(0));
+  Tick();
+  EXPECT_TRUE(input_.PointerReleased(0));
+  EXPECT_TRUE(input_.PointerPressed(0)) << "the mouse let go, so the finger that touched after it presses again";
+  EXPECT_TRUE(input_.PointerHeld(0));
+  ASSERT_EQ(input_.touchCount(), 1);
+  EXPECT_EQ(input_.touch(0).fingerId, 4);
+  EXPECT_TRUE(input_.replayFinished());
+}
+
+TEST_F(ReplayTest, TimeStampsApplyInTheFirstFrameAtOrAfterTheirTime) {
+  ASSERT_TRUE(input_.LoadReplay(Write("times.json", R"([
+    {"time": 0, "event": "keyDown", "key": "Space"},
+    {"time": 0.5, "event": "keyUp", "key": "Space"}
+  ])")));
+  int pressedAt = -1, releasedAt = -1;
+  for (int f = 0; f < 40; ++f) {
+    Tick();
+    if (input_.KeyPressed(Key::Space)) pressedAt = f;
+    if (input_.KeyReleased(Key::Space)) releasedAt = f;
+  }
+  EXPECT_EQ(pressedAt, 0);
+  EXPECT_EQ(releasedAt, 30);  // 30 frames of 1/60 s
+}
+
+// A play session with what tends to go wrong: taps inside one frame, two fingers where the
+// first lifts, key chords, motion and wheel, the virtual axes in between.
+std::vector<std::vector<InputEvent>> Session() {
+  using V = common::Vector2;
+  std::vector<std::vector<InputEvent>> f(40);
+  f[1] = {InputEvent::KeyDown(Key::W), InputEvent::PointerMove({100, 100}, {3, 4})};
+  f[2] = {InputEvent::KeyDown(Key::D), InputEvent::Wheel({0, -1.5f})};
+  f[3] = {InputEvent::ButtonDown(0), InputEvent::ButtonUp(0)};
+  f[5] = {InputEvent::TouchDown(0, V(10.25f, 20.5f))};
+  f[6] = {InputEvent::TouchDown(1, V(300, 200)), InputEvent::TouchMove(0, V(12, 21))};
+  f[8] = {InputEvent::TouchUp(0, V(12, 22)), InputEvent::KeyDown(Key::A)};
+  f[9] = {InputEvent::TouchMove(1, V(280.125f, 190)), InputEvent::KeyUp(Key::W)};
+  f[12] = {InputEvent::TouchCancel(1), InputEvent::TouchDown(2, V(5, 5)), InputEvent::TouchUp(2, V(5, 5))};
+  f[15] = {InputEvent::KeyUp(Key::D), InputEvent::KeyUp(Key::A), InputEvent::KeyDown(Key::Mouse1)};
+  f[20] = {InputEvent::Focus(false)};
+  f[21] = {InputEvent::Focus(true), InputEvent::KeyDown(Key::Escape)};
+  return f;
+}
+
+TEST_F(ReplayTest, ReplayOfARecordedSessionReproducesEveryFrame) {
+  auto session = Session();
+  input_.StartRecording(Path("session.json"));
+  std::vector<std::string> live;
+  for (const auto& events : session) {
+    Tick(events);
+    live.push_back(Snapshot(input_));
+  }
+  ASSERT_TRUE(input_.StopRecording());
+  std::size_t events = 1;  // where the pointer was when the recording began
+  for (const auto& frame : session) events += frame.size();
+  EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Info, "Input recording saved: " + Path("session.json") + " (" +
+                                                             std::to_string(events) + " events over 40 frames)"));
+
+  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
+  ASSERT_TRUE(replayed.LoadReplay(Path("session.json")));
+  for (std::size_t f = 0; f < session.size(); ++f) {
+    again.Tick(kFrame);
+    EXPECT_EQ(Snapshot(replayed), live[f]) << "frame " << f;
+  }
+}
+
+TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) {
+  Tick({InputEvent::KeyDown(Key::W), InputEvent::TouchDown(0, {40, 40}), InputEvent::ButtonDown(1),
+        InputEvent::PointerMove({9, 9}, {9, 9})});
+  for (int i = 0; i < 40; ++i) Tick();  // the "Vertical" axis settles at 1
+  input_.StartRecording(Path("held.json"));
+  std::vector<std::vector<InputEvent>> later = {
+      {}, {InputEvent::TouchMove(0, {44, 41})}, {InputEvent::KeyUp(Key::W)}, {InputEvent::TouchUp(0, {44, 41})}, {}};
+  std::vector<std::string> live;
+  for (const auto& events : later) {
+    Tick(events);
+    live.push_back(Snapshot(input_, false));
+  }
+  ASSERT_TRUE(input_.StopRecording());
+
+  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
+  ASSERT_TRUE(replayed.LoadReplay(Path("held.json")));
+  for (std::size_t f = 0; f < later.size(); ++f) {
+    again.Tick(kFrame);
+    if (f == 0) {
+      EXPECT_TRUE(replayed.KeyHeld(Key::W));
+      EXPECT_FALSE(replayed.KeyPressed(Key::W)) << "already held is not a press";
+      EXPECT_TRUE(replayed.PointerHeld(0));
+      EXPECT_FALSE(replayed.PointerPressed(0));
+      ASSERT_EQ(replayed.touchCount(), 1);
+      EXPECT_EQ(replayed.touch(0).phase, TouchPhase::Stationary);
+    }
+    // The smoothed axes start from rest in a replay; everything else matches.
+    EXPECT_EQ(Snapshot(replayed, false), live[f]) << "frame " << f;
+  }
+}
+
+TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSoAndKeepsNoHalfFile) {
+  input_.StartRecording(Path("no-such-folder/rec.json"));
+  Tick({InputEvent::KeyDown(Key::A)});
+  EXPECT_FALSE(input_.StopRecording());
+  EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Error,
+                                 Path("no-such-folder/rec.json") + ": cannot write the input recording"));
+  EXPECT_FALSE(input_.recording());
+}
+
+TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {
+  engine::input::ReplayScript script;
+  auto add = [&](int64_t frame, InputEvent e) { script.events.push_back({frame, -1.0, false, e}); };
+  add(0, InputEvent::PointerMove({1.1f, 2.2f}, {0.3f, -0.7f}));
+  add(0, InputEvent::KeyDown(Key::PageUp));
+  add(3, InputEvent::Wheel({0.25f, -3}));
+  add(3, InputEvent::TouchDown(17, {0.1f, 1e5f}));
+  add(7, InputEvent::TouchCancel(17));
+  add(9, InputEvent::Focus(false));
+  add(9, InputEvent::QuitRequest());
+  auto back = engine::input::ParseReplay(engine::input::WriteReplay(script), "mem", rt_.log());
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->events.size(), script.events.size());
+  for (std::size_t i = 0; i < script.events.size(); ++i) {
+    EXPECT_EQ(back->events[i].frame, script.events[i].frame) << i;
+    EXPECT_EQ(back->events[i].event, script.events[i].event) << i;
+  }
+}
+
+}  // namespace
