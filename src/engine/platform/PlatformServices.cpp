@@ -39,6 +39,7 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
     dataFolder_ = PlatformDataFolder(config_.organisation, config_.application, log_);
   }
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
+  saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
 
   if (options.watchAppEvents) {
     // The watch needs SDL's event queue; the subsystem is counted, so other services that

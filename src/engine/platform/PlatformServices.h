@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/GameConfig.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/SaveStore.h"
 
 namespace engine { class Runtime; }
 
@@ -53,6 +54,10 @@ class PlatformServices final : public EngineService {
   // --- preferences -----------------------------------------------------------
   Preferences& preferences() { return preferences_; }
 
+  // --- save store (the profile) ------------------------------------------------
+  // Written only when asked (the profile's owner saves it at quit), never behind its back.
+  SaveStore& saveStore() { return *saveStore_; }
+
   // --- application -----------------------------------------------------------
   // Tells every component and service that the application quits; the main loop then ends.
   void Quit();
@@ -72,6 +77,7 @@ class PlatformServices final : public EngineService {
   GameConfig config_;
   std::string dataFolder_;
   Preferences preferences_;
+  std::unique_ptr<SaveStore> saveStore_;
   bool watching_ = false;
   bool ownsFolder_ = false;
 };

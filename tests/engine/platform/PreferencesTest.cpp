@@ -1,13 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Faults.h"
+#include "engine/platform/GameRun.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/TempFolder.h"
 
@@ -15,24 +13,10 @@ namespace engine::platform {
 namespace {
 
 using platform_test::FileSizeLimit;
+using platform_test::GameRun;
 using platform_test::Slurp;
 using platform_test::Spit;
 using platform_test::TempFolder;
-
-// One run of the game on a data folder that outlives it.
-struct GameRun {
-  explicit GameRun(const std::string& folder) {
-    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-    rt = std::make_unique<Runtime>(RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
-    platform = &InstallPlatform(*rt, {.dataFolder = folder});
-    rt->Tick(1.0f / 60.0f);
-  }
-  Preferences& prefs() { return platform->preferences(); }
-  int errors() const { return rt->log().CountLevel(common::LogLevel::Error); }
-
-  std::unique_ptr<Runtime> rt;
-  PlatformServices* platform = nullptr;
-};
 
 TEST(Preferences, ValuesSurviveARestart) {
   TempFolder dir;

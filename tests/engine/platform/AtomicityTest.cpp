@@ -1,0 +1,156 @@
+// A writer killed at any moment must leave a file that loads as one of the states it wrote:
+// a child process saves in a tight loop and is killed with SIGKILL after a random delay, over
+// and over, and after each kill the file on disk is loaded and checked.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "common/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/SaveStore.h"
+#include "engine/platform/TempFolder.h"
+
+namespace engine::platform {
+namespace {
+
+using platform_test::Slurp;
+using platform_test::TempFolder;
+
+constexpr int kRounds = 120;
+
+common::Log SilentLog() {
+  common::Log log;
+  log.SetEcho(false);
+  return log;
+}
+
+struct KillStats {
+  int rounds = 0;
+  int killedMidWrite = 0;  // a temporary file was left behind
+};
+
+// Runs `writeForever` in a child, kills it, and asks `check` about the file, kRounds times.
+KillStats KillWriterRepeatedly(const std::string& file, const std::function<void()>& writeForever,
+                               const std::function<void(int round)>& check) {
+  KillStats stats;
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> delayMicros(0, 4000);
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      writeForever();
+      ::_exit(0);
+    }
+    EXPECT_GT(child, 0);
+    if (child <= 0) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ++stats.rounds;
+    if (std::filesystem::exists(file + ".tmp")) ++stats.killedMidWrite;
+    check(round);
+    if (::testing::Test::HasFailure()) break;
+  }
+  return stats;
+}
+
+DataState StateOf(int items, const std::string& tag) {
+  DataState s;
+  for (int i = 0; i < items; ++i) s.AddItem(SaveData("key" + std::to_string(i), tag + std::string(40, 'v')));
+  return s;
+}
+
+TEST(Atomicity, SaveStoreKilledMidWriteLeavesTheOldOrTheNewState) {
+  TempFolder dir;
+  const std::string file = dir / "Profile.bin";
+  const DataState big = StateOf(600, "big");
+  const DataState small = StateOf(7, "small");
+  {
+    common::Log log = SilentLog();
+    SaveStore first(log, dir.path());
+    first.Initialise("Profile.bin");
+    first.state() = big;
+    ASSERT_TRUE(first.Save());
+  }
+  KillStats stats = KillWriterRepeatedly(
+      file,
+      [&] {
+        common::Log log = SilentLog();
+        SaveStore store(log, dir.path());
+        store.Initialise("Profile.bin");
+        for (int i = 0;; ++i) {
+          store.state() = (i % 2 == 0) ? small : big;
+          store.Save();
+        }
+      },
+      [&](int round) {
+        std::string why;
+        auto loaded = DecodeDataState(Slurp(file), why);
+        ASSERT_TRUE(loaded) << "round " << round << ": " << why;
+        EXPECT_TRUE(*loaded == big || *loaded == small) << "round " << round;
+      });
+  EXPECT_EQ(stats.rounds, kRounds);
+  // The kills really landed inside writes, not only between them.
+  EXPECT_GE(stats.killedMidWrite, kRounds / 10);
+  RecordProperty("killedMidWrite", stats.killedMidWrite);
+
+  // A temporary left by a killed writer does not stand in the way of the next run.
+  common::Log log = SilentLog();
+  log.SetCapture(true);
+  SaveStore next(log, dir.path());
+  next.Initialise("Profile.bin");
+  EXPECT_TRUE(next.state() == big || next.state() == small);
+  EXPECT_TRUE(next.Save());
+  EXPECT_EQ(log.Entries().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST(Atomicity, PreferencesKilledMidWriteLeaveTheOldOrTheNewValues) {
+  TempFolder dir;
+  const std::string file = dir / "preferences.json";
+  auto fill = [](Preferences& p, int generation) {
+    for (int i = 0; i < 300; ++i) p.SetInt("key" + std::to_string(i), generation);
+    p.SetString("generation", std::string(static_cast<std::size_t>(generation) * 500 + 1, 'g'));
+  };
+  {
+    common::Log log = SilentLog();
+    Preferences first(log);
+    first.Open(file);
+    fill(first, 1);
+    ASSERT_TRUE(first.Save());
+  }
+  KillWriterRepeatedly(
+      file,
+      [&] {
+        common::Log log = SilentLog();
+        Preferences p(log);
+        p.Open(file);
+        for (int i = 0;; ++i) {
+          fill(p, i % 2 == 0 ? 2 : 1);
+          p.Save();
+        }
+      },
+      [&](int round) {
+        common::Log log = SilentLog();
+        log.SetCapture(true);
+        Preferences p(log);
+        p.Open(file);
+        ASSERT_EQ(log.CountLevel(common::LogLevel::Error), 0) << "round " << round;
+        int generation = p.GetInt("key0");
+        ASSERT_TRUE(generation == 1 || generation == 2) << "round " << round;
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(p.GetInt("key" + std::to_string(i)), generation) << "round " << round;
+        EXPECT_EQ(p.GetString("generation").size(), static_cast<std::size_t>(generation) * 500 + 1);
+      });
+  EXPECT_TRUE(dir.Names("preferences.json.corrupt-").empty());
+}
+
+}  // namespace
+}  // namespace engine::platform

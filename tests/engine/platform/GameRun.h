@@ -1,0 +1,30 @@
+#pragma once
+// One run of the game on a data folder that outlives it: a runtime with the platform service,
+// reading the game's real content folder.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/PlatformServices.h"
+
+namespace platform_test {
+
+struct GameRun {
+  explicit GameRun(const std::string& folder) {
+    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
+    rt = std::make_unique<engine::Runtime>(
+        engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+    platform = &engine::platform::InstallPlatform(*rt, {.dataFolder = folder});
+    rt->Tick(1.0f / 60.0f);
+  }
+  engine::platform::Preferences& prefs() { return platform->preferences(); }
+  engine::platform::SaveStore& store() { return platform->saveStore(); }
+  int errors() const { return rt->log().CountLevel(common::LogLevel::Error); }
+  int warnings() const { return rt->log().CountLevel(common::LogLevel::Warning); }
+
+  std::unique_ptr<engine::Runtime> rt;
+  engine::platform::PlatformServices* platform = nullptr;
+};
+
+}  // namespace platform_test
