@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/input/Input.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void InstallServices(engine::Runtime& rt, HostMode mode) {
   // Each service installs itself here, one line each, in dependency order:
   // platform, input, physics, render, audio, ui, anim, nav.
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
+  engine::physics::InstallPhysics(rt);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
 }
 

@@ -3,11 +3,13 @@
 #include "app/DemoComponents.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/Physics.h"
 
 namespace app {
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
+  engine::physics::RegisterPhysicsTypes(registry);
   engine::audio::RegisterAudioTypes(registry);
 }
 

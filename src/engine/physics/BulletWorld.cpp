@@ -49,6 +49,10 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o
   world->setForceUpdateAllAabbs(false);
   btContactSolverInfo& info = world->getSolverInfo();
   info.m_numIterations = std::max(1, settings.solverIterations);
+  // Overlaps are pushed apart by position only, never by added speed: a box landing hard
+  // must not hop off the ground (and begin a second contact) because it sank in.
+  info.m_splitImpulse = 1;
+  info.m_splitImpulsePenetrationThreshold = 0.0f;
   // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
   gDeactivationTime = settings.sleepDelay;
 }
@@ -513,7 +517,12 @@ void WorldImpl::RemoveJoint(FixedJoint& j) {
 }
 
 void WorldImpl::DropJoint(JointData& j) {
-  if (j.constraint) world->removeConstraint(j.constraint.get());
+  if (j.constraint) {
+    world->removeConstraint(j.constraint.get());
+    // What the joint held may have gone to sleep held; let it fall.
+    if (j.a) j.a->rb->activate(true);
+    if (j.b) j.b->rb->activate(true);
+  }
   j.constraint.reset();
   auto unlink = [&](BodyData* b) {
     if (!b) return;
@@ -554,6 +563,11 @@ void WorldImpl::BuildJoint(JointData& j) {
   c.setLinearUpperLimit(btVector3(0, 0, 0));
   c.setAngularLowerLimit(btVector3(0, 0, 0));
   c.setAngularUpperLimit(btVector3(0, 0, 0));
+  // Held firmly: a chain of fixed joints should not sag like a rope.
+  for (int axis = 0; axis < 6; ++axis) {
+    c.setParam(BT_CONSTRAINT_STOP_ERP, 0.9f, axis);
+    c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+  }
   c.setJointFeedback(&j.feedback);
   c.enableFeedback(true);
   j.a = a;
