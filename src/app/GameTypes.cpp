@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "app/DemoComponents.h"
+#include "destruction/DestructionAudioTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Physics.h"
@@ -11,6 +12,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
   engine::physics::RegisterPhysicsTypes(registry);
   engine::audio::RegisterAudioTypes(registry);
+  destruction::RegisterDestructionAudioTypes(registry);
 }
 
 }  // namespace app
