@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/input/Input.h"
 
@@ -14,6 +15,8 @@ void InstallServices(engine::Runtime& rt, HostMode mode) {
   // platform, input, physics, render, audio, ui, anim, nav.
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
+  engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window
+                                                           : engine::render::RenderMode::Offscreen);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
 }
 
