@@ -1,0 +1,256 @@
+// Agents on a real Recast/Detour mesh: walking round an obstacle, stopping distance, remaining
+// distance, held by a zero velocity, and the bad inputs (off the mesh, no walkable geometry).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavService.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using common::Vector3;
+using engine::nav::NavAgent;
+
+// Writes a velocity to its agent in every frame step, as a figure frozen in time does.
+class VelocityWriter : public engine::Component {
+ public:
+  bool active = true;
+  Vector3 velocity;
+  void OnFrame() override {
+    if (active) GetComponent<NavAgent>()->SetVelocity(velocity);
+  }
+};
+
+class NavTest : public testing::Test {
+ protected:
+  NavTest() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("nav_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_ / "scenes");
+    Write("scenes/build.json", R"({"scenes": ["Shop"]})");
+    Write("scenes/Shop.json", R"({"objects": []})");
+    rt_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+    rt_->types().Register<VelocityWriter>("VelocityWriter");
+    engine::nav::RegisterNavTypes(rt_->types());
+    engine::nav::InstallNav(*rt_);
+  }
+  ~NavTest() override {
+    rt_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+
+  engine::nav::NavService& nav() { return *rt_->Service<engine::nav::NavService>(); }
+  common::Log& log() { return rt_->log(); }
+
+  void Box(const std::string& name, Vector3 centre, Vector3 size) {
+    engine::SceneObject* o = rt_->CreateObject(name);
+    o->transform().SetPosition(centre);
+    o->AddComponent<engine::nav::NavMeshSource>()->size = size;
+  }
+  // A 20 x 20 floor with its top at y = 0, and a wall across the middle from x = -6 to 6.
+  void FloorAndWall() {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    Box("Wall", {0, 1, 0}, {12, 2, 1});
+    ASSERT_TRUE(nav().Build());
+  }
+  NavAgent* Agent(Vector3 at, float stoppingDistance = 0.0f) {
+    engine::SceneObject* o = rt_->CreateObject("Visitor");
+    o->transform().SetPosition(at);
+    NavAgent* a = o->AddComponent<NavAgent>();
+    a->stoppingDistance = stoppingDistance;
+    return a;
+  }
+  void Run(float seconds, float step = 0.02f) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += step) rt_->Tick(step);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Runtime> rt_;
+};
+
+TEST_F(NavTest, AgentWalksRoundTheWallAndStopsWithinStoppingDistance) {
+  FloorAndWall();
+  NavAgent* a = Agent({0, 0, -5}, 0.75f);
+  const Vector3 goal{0, 0, 5};
+  ASSERT_TRUE(a->SetDestination(goal));
+  rt_->Tick(0.02f);
+
+  // The way round the wall is far longer than the 10 units straight through it.
+  const float first = a->remainingDistance();
+  EXPECT_GT(first, 14.0f);
+  EXPECT_LT(first, 20.0f);
+
+  float previous = first;
+  float widest = 0.0f;
+  int rises = 0;
+  for (int frame = 0; frame < 750 && !a->arrived(); ++frame) {
+    rt_->Tick(0.02f);
+    Vector3 p = a->transform().position();
+    widest = std::max(widest, std::fabs(p.x));
+    // Never through the wall (its footprint plus the agent's radius).
+    ASSERT_FALSE(std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f + 0.45f) << "inside the wall at frame " << frame;
+    float r = a->remainingDistance();
+    if (r > previous + 1e-3f) ++rises;
+    previous = r;
+  }
+  ASSERT_TRUE(a->arrived());
+  EXPECT_GT(widest, 6.0f);
+  EXPECT_EQ(rises, 0) << "remaining distance should only fall while walking";
+  EXPECT_LE(a->remainingDistance(), 0.75f);
+  const float arrivedAt = Vector3::Distance(a->transform().position(), goal);
+  EXPECT_LE(arrivedAt, 0.75f + 0.05f);
+  EXPECT_GT(arrivedAt, 0.5f);  // it stopped at the stopping distance, not at the goal
+
+  // Arrived agents stand still.
+  Vector3 stood = a->transform().position();
+  Run(1.0f);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), stood), 1e-3f);
+  EXPECT_LT(a->velocity().Magnitude(), 1e-3f);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 0);
+}
+
+TEST_F(NavTest, ZeroVelocityWrittenEveryFrameHoldsTheAgent) {
+  FloorAndWall();
+  NavAgent* a = Agent({-8, 0, -5});
+  auto* writer = a->object().AddComponent<VelocityWriter>();
+  a->SetDestination({8, 0, -5});
+  // The writer's first write comes in this frame's frame step; it holds from the next step on.
+  rt_->Tick(0.02f);
+  const Vector3 start = a->transform().position();
+  Run(2.0f);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), start), 1e-3f);
+  EXPECT_LT(a->velocity().Magnitude(), 1e-4f);
+
+  // Let go: it walks on to its destination, which it kept.
+  writer->active = false;
+  Run(1.0f);
+  EXPECT_GT(a->transform().position().x, start.x + 1.0f);
+
+  // A written velocity moves it with that velocity instead of steering.
+  writer->active = true;
+  writer->velocity = {0, 0, 1};
+  rt_->Tick(0.02f);
+  Vector3 from = a->transform().position();
+  Run(1.0f);
+  Vector3 moved = a->transform().position() - from;
+  EXPECT_NEAR(moved.z, 1.0f, 0.05f);
+  EXPECT_NEAR(moved.x, 0.0f, 0.05f);
+}
+
+TEST_F(NavTest, DestinationOffTheMeshUsesTheNearestPointOrStays) {
+  FloorAndWall();
+  NavAgent* a = Agent({-8, 0, -5});
+  rt_->Tick(0.02f);  // placed onto the mesh's surface
+  const Vector3 start = a->transform().position();
+
+  // Nowhere near the mesh: refused with one warning, however often it is asked.
+  EXPECT_FALSE(a->SetDestination({100, 0, 100}));
+  EXPECT_FALSE(a->SetDestination({100, 0, 100}));
+  Run(1.0f);
+  EXPECT_EQ(a->transform().position(), start);
+  EXPECT_EQ(log().Count("NavAgent on 'Visitor': destination (100.0, 0.0, 100.0) is not near the navigation mesh; it stays where it is"), 1);
+
+  // Just past the floor's edge: it walks to the nearest point of the mesh.
+  ASSERT_TRUE(a->SetDestination({-8, 0, -12}));
+  Run(5.0f);
+  EXPECT_TRUE(a->arrived());
+  // The nearest point of the mesh: the floor's edge less about the agent's radius.
+  EXPECT_NEAR(a->destination().z, -9.4f, 0.2f);
+  EXPECT_LT(Vector3::Distance(a->transform().position(), a->destination()), 0.1f);
+
+  // Inside the wall: the nearest ground beside it.
+  ASSERT_TRUE(a->SetDestination({0, 0, 0}));
+  Run(6.0f);
+  EXPECT_TRUE(a->arrived());
+  EXPECT_LT(std::fabs(a->transform().position().z), 1.6f);
+  EXPECT_LT(std::fabs(a->transform().position().x), 0.5f);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Error), 0);
+}
+
+TEST_F(NavTest, SceneWithoutWalkableGeometryWarnsOnceAndAgentsStayPut) {
+  EXPECT_FALSE(nav().Build());
+  NavAgent* a = Agent({1, 2, 3});
+  EXPECT_TRUE(a->SetDestination({5, 0, 5}));
+  Run(1.0f);
+  EXPECT_EQ(a->transform().position(), (Vector3{1, 2, 3}));
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_EQ(log().Count("The scene has no walkable geometry for the navigation mesh; agents stay put"), 1);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 1);
+}
+
+TEST_F(NavTest, AgentOffTheMeshStaysPutUntilMovedOntoIt) {
+  FloorAndWall();
+  NavAgent* a = Agent({50, 0, 50});
+  a->SetDestination({-8, 0, -5});
+  Run(0.5f);
+  EXPECT_EQ(a->transform().position(), (Vector3{50, 0, 50}));
+  EXPECT_EQ(log().Count("NavAgent on 'Visitor' at (50.0, 0.0, 50.0) is not on the navigation mesh; it stays put"), 1);
+  // Placed on the mesh by the game, it joins the crowd and walks to its destination.
+  a->transform().SetPosition({-8, 0, 5});
+  Run(5.0f);
+  EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_TRUE(a->arrived());
+  EXPECT_LT(Vector3::Distance(a->transform().position(), {-8, 0, -5}), 0.2f);
+}
+
+TEST_F(NavTest, SceneLoadBuildsTheMeshAndAgentsFromTheFileWalk) {
+  Write("scenes/Shop.json", R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "NavMeshSource", "fields": {"size": [20, 1, 20]}}]},
+    {"name": "Guest", "position": [-5, 0, -5],
+     "components": [{"type": "NavAgent", "fields": {"speed": 5, "stoppingDistance": 1}}]}]})");
+  ASSERT_TRUE(rt_->scenes().LoadNow("Shop"));
+  EXPECT_TRUE(nav().hasMesh());
+  EXPECT_GT(nav().polygonCount(), 0);
+  auto* guest = rt_->Find("Guest")->GetComponent<NavAgent>();
+  ASSERT_TRUE(guest->SetDestination({5, 0, 5}));
+  Run(4.0f);
+  EXPECT_TRUE(guest->arrived());
+  EXPECT_LE(Vector3::Distance(guest->transform().position(), {5, 0, 5}), 1.05f);
+  // Faces the way it walked.
+  EXPECT_GT(Vector3::Dot(guest->transform().forward(), Vector3{1, 0, 1}.Normalized()), 0.9f);
+}
+
+TEST_F(NavTest, StaticCollidersAreGroundAndWallsAndBodiesAreNot) {
+  engine::physics::RegisterPhysicsTypes(rt_->types());
+  engine::physics::InstallPhysics(*rt_);
+  auto collider = [&](const std::string& name, Vector3 at, Vector3 size) {
+    engine::SceneObject* o = rt_->CreateObject(name);
+    o->transform().SetPosition(at);
+    o->AddComponent<engine::physics::BoxCollider>()->size = size;
+    return o;
+  };
+  collider("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  collider("Wall", {0, 1, 0}, {12, 2, 1});
+  // A pillar of round shapes in the way on the left, and a loose crate (a body) on the right.
+  engine::SceneObject* pillar = rt_->CreateObject("Pillar");
+  pillar->transform().SetPosition({-3, 1, -3});
+  pillar->AddComponent<engine::physics::CapsuleCollider>()->radius = 1.0f;
+  engine::SceneObject* crate = collider("Crate", {3, 0.5f, -3}, {2, 1, 2});
+  crate->AddComponent<engine::physics::RigidBody>();
+  ASSERT_TRUE(nav().Build());
+
+  // Through the wall: no. Round it: yes.
+  auto through = nav().PathLength({0, 0, -5}, {0, 0, 5});
+  ASSERT_TRUE(through.has_value());
+  EXPECT_GT(*through, 14.0f);
+  // The capsule blocks its ground; the crate's ground stays walkable (bodies move).
+  auto nearPillar = nav().SamplePosition({-3, 0, -3});
+  ASSERT_TRUE(nearPillar.has_value());
+  EXPECT_GT(Vector3::Distance(*nearPillar, {-3, 0, -3}), 1.0f);
+  auto underCrate = nav().SamplePosition({3, 0, -3});
+  ASSERT_TRUE(underCrate.has_value());
+  EXPECT_LT(Vector3::Distance(*underCrate, {3, 0, -3}), 0.2f);
+}
+
+}  // namespace
