@@ -2,6 +2,16 @@
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.11 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
+# Drawing: SDL2 window and GL context, libepoxy for GL entry points, stb for PNG in and out.
+if(NOT TARGET SDL2::SDL2)
+  find_package(SDL2 CONFIG REQUIRED)
+endif()
+if(NOT TARGET PkgConfig::EPOXY)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+endif()
+if(NOT TARGET PkgConfig::STB)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
 # UI: Dear ImGui draws the UI and hit-tests the immediate-mode GUI (static; link it before stb and SDL2).
 if(NOT TARGET PkgConfig::IMGUI)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)

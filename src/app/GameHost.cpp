@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/input/Input.h"
 
@@ -16,6 +17,8 @@ void InstallServices(engine::Runtime& rt, HostMode mode) {
   // platform, input, physics, render, audio, ui, anim, nav.
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
+  engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window
+                                                           : engine::render::RenderMode::Offscreen);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
   engine::anim::InstallAnim(rt);
   engine::nav::InstallNav(rt);

@@ -1,12 +1,19 @@
 // The game. Takes no options: configuration is scene data, the settings file and preferences.
+//
+// Opens a window and runs the first scene of the build list until the player quits. Without a
+// display it says so, draws offscreen for a few seconds to show the scene runs, and stops.
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
 
-int main() {
+int main(int /*argc*/, char** /*argv*/) {
   engine::Runtime rt;
   app::RegisterAllTypes(rt.types());
   app::InstallServices(rt, app::HostMode::Game);
@@ -15,14 +22,37 @@ int main() {
     return 1;
   }
   const auto& build = rt.scenes().buildList();
-  if (build.empty() || !rt.scenes().LoadNow(build.front())) return 1;
-  // No window yet: run the first scene headless for a few seconds of game time and report it.
-  rt.log().Info("No window in this build: running scene \"" + build.front() + "\" headless for 3 s");
-  auto last = std::chrono::steady_clock::now();
-  const int frames = 180;
-  for (int f = 0; f < frames && !rt.quitRequested(); ++f) rt.Tick(1.0f / 60.0f);
-  auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-  std::printf("game: ran %d frames of scene \"%s\" headless in %.3f s, %zu objects\n", frames, build.front().c_str(),
-              took, rt.objectCount());
+  if (build.empty()) {
+    rt.log().Error("The build list (scenes/build.json) names no scene");
+    return 1;
+  }
+  if (!rt.scenes().LoadNow(build.front())) return 1;
+
+  engine::render::Renderer& renderer = engine::render::RendererOf(rt);
+  const bool windowed = renderer.mode() == engine::render::RenderMode::Window;
+  const double headlessSeconds = 5.0;
+  if (!windowed)
+    std::printf("game: no display available; running scene \"%s\" %s for %.0f s instead (nothing is shown)\n",
+                build.front().c_str(), renderer.drawing() ? "with offscreen drawing" : "without drawing",
+                headlessSeconds);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto last = start;
+  // Without vertical sync the loop would spin as fast as it can; this keeps it near 240 frames.
+  const auto minFrame = std::chrono::microseconds(1000000 / 240);
+  long frames = 0;
+  while (!rt.quitRequested()) {
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    rt.Tick(dt);
+    ++frames;
+    if (!windowed && std::chrono::duration<double>(Clock::now() - start).count() >= headlessSeconds) break;
+    auto spent = Clock::now() - now;
+    if (renderer.quality().vSyncCount() == 0 && spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
+  }
+  double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("game: %ld frames in %.1f s (%.0f per second)\n", frames, took, took > 0 ? frames / took : 0.0);
   return 0;
 }

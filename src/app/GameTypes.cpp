@@ -6,12 +6,14 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/physics/Physics.h"
 
 namespace app {
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
+  engine::render::RegisterRenderTypes(registry);
   engine::physics::RegisterPhysicsTypes(registry);
   engine::audio::RegisterAudioTypes(registry);
   engine::anim::RegisterAnimTypes(registry);

@@ -2,7 +2,9 @@
 // frames of a fixed length, prints the log and can write the scene's objects as JSON.
 //
 //   sandbox_scenario --scene NAME [--frames N] [--dt SECONDS] [--replay FILE] [--dump FILE]
-//                    [--content DIR]
+//                    [--content DIR] [--screenshot FILE.png]
+//
+// --screenshot writes what the last frame drew to a PNG (offscreen drawing when headless).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "app/GameTypes.h"
 #include "app/SceneDump.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -23,11 +26,12 @@ struct Options {
   std::string replay;
   std::string dump;
   std::string content;
+  std::string screenshot;
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr, "sandbox_scenario: %s\nusage: sandbox_scenario --scene NAME [--frames N] [--dt SECONDS] "
-               "[--replay FILE] [--dump FILE] [--content DIR]\n", why);
+               "[--replay FILE] [--dump FILE] [--content DIR] [--screenshot FILE.png]\n", why);
   return 2;
 }
 
@@ -50,10 +54,12 @@ int main(int argc, char** argv) {
     else if (a == "--replay") opt.replay = next("--replay");
     else if (a == "--dump") opt.dump = next("--dump");
     else if (a == "--content") opt.content = next("--content");
+    else if (a == "--screenshot") opt.screenshot = next("--screenshot");
     else return Usage(("unknown option " + a).c_str());
   }
   if (opt.scene.empty()) return Usage("--scene is required");
   if (opt.frames < 0 || !(opt.dt > 0.0f)) return Usage("--frames must be >= 0 and --dt > 0");
+  if (!opt.screenshot.empty() && opt.frames < 1) return Usage("--screenshot needs at least one frame");
 
   engine::RuntimeOptions ro;
   ro.contentDir = opt.content;
@@ -71,7 +77,17 @@ int main(int argc, char** argv) {
     if (!input || !input->LoadReplay(opt.replay)) return 1;
   }
   if (!rt.scenes().LoadNow(opt.scene)) return 1;
-  for (int f = 0; f < opt.frames && !rt.quitRequested(); ++f) rt.Tick(opt.dt);
+  for (int f = 0; f < opt.frames && !rt.quitRequested(); ++f) {
+    // Asked for before the last frame, written at its end (after the GUI has drawn).
+    if (f == opt.frames - 1 && !opt.screenshot.empty() &&
+        !engine::render::RendererOf(rt).CaptureScreenshot(opt.screenshot))
+      return 1;
+    rt.Tick(opt.dt);
+  }
+  if (!opt.screenshot.empty() && engine::render::RendererOf(rt).capturesWritten() == 0) {
+    rt.log().Error("No screenshot was written to " + opt.screenshot);
+    return 1;
+  }
   if (!opt.dump.empty()) {
     std::ofstream out(opt.dump);
     out << app::DumpScene(rt).dump(2) << "\n";

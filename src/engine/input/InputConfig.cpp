@@ -64,6 +64,8 @@ std::string ReadAxis(const json& e, AxisBinding& a) {
     if (!s) return "\"source\" must be keys, pointerX, pointerY, wheelX or wheelY";
     a.source = *s;
   }
+  // Keys without a sensitivity jump at once; motion without one is taken as it comes.
+  a.sensitivity = a.source == AxisSource::Keys ? 0.0f : 1.0f;
   for (std::string why : {ReadKeys(e, "negative", a.negative), ReadKeys(e, "positive", a.positive),
                           ReadFloat(e, "sensitivity", a.sensitivity), ReadFloat(e, "gravity", a.gravity),
                           ReadFloat(e, "dead", a.dead), ReadBool(e, "snap", a.snap), ReadBool(e, "invert", a.invert)})

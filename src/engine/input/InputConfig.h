@@ -17,8 +17,9 @@ struct AxisBinding {
   AxisSource source = AxisSource::Keys;
   std::vector<Key> negative;  // Keys: any held pulls towards -1
   std::vector<Key> positive;  // Keys: any held pulls towards +1; both sides held cancel
-  // Keys: units per second the smoothed value moves towards a held side (0: jumps at once) and
-  // back to rest when nothing is held (0: at once). Pointer and wheel: factor on the motion.
+  // Keys: units per second the smoothed value moves towards a held side (0, the default in a
+  // file: jumps at once) and, for gravity, back to rest when nothing is held (0: at once).
+  // Pointer and wheel: factor on the motion (default 1).
   float sensitivity = 1.0f;
   float gravity = 0.0f;
   float dead = 0.0f;  // smoothed values nearer 0 than this read 0

@@ -4,7 +4,10 @@
 // key can hold "Mouse 0" and be tested like any other key.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "engine/core/FieldTraits.h"
 
 namespace engine::input {
 
@@ -58,3 +61,21 @@ std::string_view KeyName(Key k);
 std::optional<Key> KeyFromName(std::string_view name);
 
 }  // namespace engine::input
+
+namespace engine {
+
+// A key field in a scene or template file holds the key's name: "placeKey": "Mouse 0".
+template <>
+struct FieldTraits<input::Key> : DefaultCopy<input::Key> {
+  static const char* Name() { return "key"; }
+  static bool Read(const Json& j, input::Key& v, ReadContext& ctx) {
+    if (!j.is_string()) return ctx.Fail(std::string("expected a key name, got ") + detail::JsonKind(j));
+    auto key = input::KeyFromName(j.get<std::string>());
+    if (!key) return ctx.Fail("unknown key \"" + j.get<std::string>() + "\"");
+    v = *key;
+    return true;
+  }
+  static Json Write(input::Key v, WriteContext&) { return std::string(input::KeyName(v)); }
+};
+
+}  // namespace engine

@@ -41,6 +41,13 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
 
+  android_ = options.androidBridge ? std::move(options.androidBridge) : std::make_unique<DesktopAndroidBridge>(log_);
+#ifdef __ANDROID__
+  links_ = std::make_unique<AndroidLinkOpener>(*android_, log_);
+#else
+  links_ = std::make_unique<DesktopLinkOpener>(log_, options.linkHandler.empty() ? "xdg-open" : options.linkHandler);
+#endif
+
   if (options.watchAppEvents) {
     // The watch needs SDL's event queue; the subsystem is counted, so other services that
     // start SDL too are not disturbed.
@@ -105,6 +112,16 @@ bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::
   if (!CheckName(fileName, "write")) return false;
   return WriteJsonFile(DataPath(fileName), value, log_, indent);
 }
+
+bool PlatformServices::OpenURL(const std::string& address) {
+  if (auto why = RefuseAddress(address)) {
+    log_.Warning("Refused to open \"" + AddressForLog(address) + "\": " + *why);
+    return false;
+  }
+  return links_->Open(address);
+}
+
+void PlatformServices::OnFrameBegin() { links_->Poll(); }
 
 void PlatformServices::Quit() { runtime_.Quit(); }
 

@@ -10,8 +10,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/EngineService.h"
+#include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/GameConfig.h"
+#include "engine/platform/Links.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SaveStore.h"
 
@@ -28,6 +30,11 @@ struct PlatformOptions {
   bool temporaryDataFolder = false;
   // Listen to SDL's application events (will-enter-background, terminating) to save in time.
   bool watchAppEvents = true;
+  // The desktop program that opens addresses; empty: "xdg-open".
+  std::string linkHandler;
+  // The bridge to Android's Java side; null: the platform's own (off Android, one that fails
+  // every call with an error line).
+  std::unique_ptr<AndroidBridge> androidBridge;
 };
 
 class PlatformServices final : public EngineService {
@@ -58,6 +65,14 @@ class PlatformServices final : public EngineService {
   // Written only when asked (the profile's owner saves it at quit), never behind its back.
   SaveStore& saveStore() { return *saveStore_; }
 
+  // --- web links ---------------------------------------------------------------
+  // Opens an http, https or mailto address with the device's handler. Any other address is
+  // refused with a warning naming it. False when refused or when the handler could not start.
+  bool OpenURL(const std::string& address);
+
+  // --- Android -----------------------------------------------------------------
+  AndroidBridge& android() { return *android_; }
+
   // --- application -----------------------------------------------------------
   // Tells every component and service that the application quits; the main loop then ends.
   void Quit();
@@ -66,6 +81,7 @@ class PlatformServices final : public EngineService {
   void SaveForShutdown();
 
   // --- engine service ----------------------------------------------------------
+  void OnFrameBegin() override;
   void OnFocus(bool hasFocus) override;
   void OnQuit() override;
 
@@ -78,6 +94,8 @@ class PlatformServices final : public EngineService {
   std::string dataFolder_;
   Preferences preferences_;
   std::unique_ptr<SaveStore> saveStore_;
+  std::unique_ptr<AndroidBridge> android_;
+  std::unique_ptr<LinkOpener> links_;
   bool watching_ = false;
   bool ownsFolder_ = false;
 };

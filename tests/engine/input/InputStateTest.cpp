@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include "InputFixture.h"
 
 #include "engine/core/SceneObject.h"
@@ -288,6 +291,112 @@ TEST_F(FocusTest, LosingFocusReleasesEverythingAndTellsTheGameOnce) {
 TEST_F(FocusTest, QuitEventAsksTheRuntimeToStop) {
   Tick({InputEvent::QuitRequest()});
   EXPECT_TRUE(rt_.quitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyNames, EveryKeyHasOneNameThatFindsItAgain) {
+  for (std::size_t i = 0; i < engine::input::kKeyCount; ++i) {
+    Key k = static_cast<Key>(i);
+    ASSERT_FALSE(engine::input::KeyName(k).empty()) << i;
+    EXPECT_EQ(engine::input::KeyFromName(engine::input::KeyName(k)), k) << engine::input::KeyName(k);
+  }
+  EXPECT_EQ(engine::input::KeyFromName(""), std::nullopt);
+  EXPECT_EQ(engine::input::KeyFromName("Mouse 5"), std::nullopt);
+}
+
+TEST_F(KeyTest, KeyFieldsInSceneFilesAreKeyNames) {
+  using Traits = engine::FieldTraits<Key>;
+  auto ctx = engine::ReadContext::Detached(rt_);
+  Key k = Key::A;
+  EXPECT_TRUE(Traits::Read(engine::Json("mouse 1"), k, ctx));
+  EXPECT_EQ(k, Key::Mouse1);
+  engine::WriteContext w;
+  EXPECT_EQ(Traits::Write(Key::RightArrow, w), engine::Json("Right Arrow"));
+  EXPECT_FALSE(Traits::Read(engine::Json("Hyper"), k, ctx));
+  EXPECT_EQ(ctx.error, "unknown key \"Hyper\"");
+  EXPECT_EQ(k, Key::Mouse1) << "a refused value leaves the field alone";
+  auto ctx2 = engine::ReadContext::Detached(rt_);
+  EXPECT_FALSE(Traits::Read(engine::Json(3), k, ctx2));
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A content folder of its own holding only config/input.json (or nothing).
+class ConfigTest : public testing::Test {
+ protected:
+  ConfigTest() {
+    dir_ = fs::temp_directory_path() /
+           ("input_config_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "config");
+    fs::create_directories(dir_ / "scenes");
+  }
+  ~ConfigTest() override { fs::remove_all(dir_); }
+  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "config" / "input.json") << text; }
+  std::string ConfigPath() const { return (dir_ / "config" / "input.json").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(ConfigTest, BadEntriesAreLoggedWithFileEntryAndReasonAndTheRestIsUsed) {
+  WriteConfig(R"({
+    "axes": [
+      {"name": "Turn", "source": "keys", "negative": ["Q"], "positive": ["E"]},
+      {"name": "Bad", "source": "keys", "positive": ["Hyper"]},
+      {"name": "Zoom", "source": "wheel"},
+      {"name": "Fast", "source": "keys", "positive": ["F"], "sensitivity": -2}
+    ],
+    "buttons": [
+      {"name": "Use", "keys": ["E", "Mouse 1"]},
+      {"name": "Nothing", "keys": []},
+      {"keys": ["A"]}
+    ]
+  })");
+  engine::Runtime rt({.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+  auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
+  const std::string f = ConfigPath();
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /axes/1: unknown key \"Hyper\"; entry skipped"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error,
+                                f + ": /axes/2: \"source\" must be keys, pointerX, pointerY, wheelX or wheelY; entry skipped"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /axes/3: \"sensitivity\" must be 0..1000000; entry skipped"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /buttons/1: \"keys\" must name at least one key; entry skipped"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /buttons/2: \"name\" must be a non-empty text; entry skipped"));
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 5);
+  ASSERT_EQ(in.config().axes.size(), 1u);
+  ASSERT_EQ(in.config().buttons.size(), 1u);
+
+  in.Queue(InputEvent::KeyDown(Key::E));
+  rt.Tick(kFrame);
+  EXPECT_EQ(in.AxisRaw("Turn"), 1.0f);
+  EXPECT_EQ(in.Axis("Turn"), 1.0f) << "no sensitivity given: the axis jumps";
+  EXPECT_TRUE(in.ButtonPressed("Use"));
+  in.Queue(InputEvent::ButtonDown(1));
+  rt.Tick(kFrame);
+  EXPECT_FALSE(in.ButtonPressed("Use")) << "a second key of a held button is no new press";
+  EXPECT_TRUE(in.ButtonHeld("Use"));
+}
+
+TEST_F(ConfigTest, MissingOrBrokenFileFallsBackToTheBuiltInSet) {
+  for (const char* text : {"", "{ not json"}) {
+    SCOPED_TRACE(text);
+    if (*text) WriteConfig(text);
+    engine::Runtime rt({.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+    auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
+    EXPECT_EQ(rt.log().Entries().size(), 1u);
+    EXPECT_EQ(rt.log().Entries().at(0).text,
+              ConfigPath() + (*text ? ": not a JSON object; built-in axes and buttons used"
+                                    : ": input configuration not found; built-in axes and buttons used"));
+    in.Queue(InputEvent::KeyDown(Key::Mouse0));
+    rt.Tick(kFrame);
+    EXPECT_TRUE(in.ButtonPressed("Fire1"));
+    EXPECT_TRUE(in.ButtonPressed("Mouse0"));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "InputFixture.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/SdlInputSource.h"
 
 using namespace inputtest;
 using engine::input::Key;
@@ -113,6 +114,21 @@ class SdlInputTest : public InputTest {
 
   SdlWindow win_;
 };
+
+TEST(SdlKeys, ScancodesMapToTheKeysOnTheirCaps) {
+  const std::pair<SDL_Scancode, const char*> cases[] = {
+      {SDL_SCANCODE_A, "A"},        {SDL_SCANCODE_Z, "Z"},         {SDL_SCANCODE_1, "1"},
+      {SDL_SCANCODE_9, "9"},        {SDL_SCANCODE_0, "0"},         {SDL_SCANCODE_F1, "F1"},
+      {SDL_SCANCODE_F12, "F12"},    {SDL_SCANCODE_KP_1, "Keypad 1"}, {SDL_SCANCODE_KP_9, "Keypad 9"},
+      {SDL_SCANCODE_KP_0, "Keypad 0"}, {SDL_SCANCODE_LEFT, "Left Arrow"}, {SDL_SCANCODE_RCTRL, "Right Ctrl"},
+      {SDL_SCANCODE_GRAVE, "Back Quote"}, {SDL_SCANCODE_ESCAPE, "Escape"}, {SDL_SCANCODE_SPACE, "Space"},
+  };
+  for (const auto& [code, name] : cases) {
+    Key k = Key::Mouse4;
+    ASSERT_TRUE(engine::input::SdlInputSource::KeyFromScancode(code, k)) << name;
+    EXPECT_EQ(engine::input::KeyName(k), name);
+  }
+}
 
 TEST_F(SdlInputTest, KeysByScancodeWithAutoRepeatIgnored) {
   KeyEvent(SDL_SCANCODE_A, true);

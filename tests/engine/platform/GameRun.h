@@ -2,6 +2,7 @@
 // One run of the game on a data folder that outlives it: a runtime with the platform service,
 // reading the game's real content folder.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,11 +12,15 @@
 namespace platform_test {
 
 struct GameRun {
-  explicit GameRun(const std::string& folder) {
+  explicit GameRun(const std::string& folder,
+                   const std::function<void(engine::platform::PlatformOptions&)>& adjust = {}) {
     const char* content = std::getenv("SANDBOX_CONTENT_DIR");
     rt = std::make_unique<engine::Runtime>(
         engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
-    platform = &engine::platform::InstallPlatform(*rt, {.dataFolder = folder});
+    engine::platform::PlatformOptions options;
+    options.dataFolder = folder;
+    if (adjust) adjust(options);
+    platform = &engine::platform::InstallPlatform(*rt, std::move(options));
     rt->Tick(1.0f / 60.0f);
   }
   engine::platform::Preferences& prefs() { return platform->preferences(); }

@@ -1,0 +1,60 @@
+#include "engine/platform/AndroidBridge.h"
+
+#include "common/Log.h"
+
+namespace engine::platform {
+
+std::optional<std::string> AndroidBridge::GetStaticString(const std::string& className, const std::string& field,
+                                                          common::Log& log) {
+  auto v = GetStatic(className, field);
+  if (!v) return std::nullopt;
+  if (auto* s = std::get_if<std::string>(&*v)) return *s;
+  log.Error("Android bridge: " + className + "." + field + " is not a string");
+  return std::nullopt;
+}
+
+void DesktopAndroidBridge::Refuse(const std::string& call) const {
+  log_->Error("Android bridge: " + call + " failed: not running on Android");
+}
+
+JavaRef DesktopAndroidBridge::Construct(const std::string& className, const JavaArgs&) {
+  Refuse("new " + className);
+  return nullptr;
+}
+
+std::optional<JavaValue> DesktopAndroidBridge::GetStatic(const std::string& className, const std::string& field) {
+  Refuse(className + "." + field);
+  return std::nullopt;
+}
+
+std::optional<JavaValue> DesktopAndroidBridge::CallStatic(const std::string& className, const std::string& method,
+                                                          const JavaArgs&) {
+  Refuse(className + "." + method + "()");
+  return std::nullopt;
+}
+
+std::optional<JavaValue> DesktopAndroidBridge::Call(const JavaRef& object, const std::string& method, const JavaArgs&) {
+  Refuse((object ? object->className() : std::string("null")) + "." + method + "()");
+  return std::nullopt;
+}
+
+JavaRef DesktopAndroidBridge::CurrentActivity() {
+  Refuse("the current activity");
+  return nullptr;
+}
+
+std::string DescribeJavaValue(const JavaValue& value) {
+  struct Visitor {
+    std::string operator()(std::monostate) const { return "null"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(int32_t i) const { return std::to_string(i); }
+    std::string operator()(int64_t i) const { return std::to_string(i) + "L"; }
+    std::string operator()(float f) const { return std::to_string(f) + "f"; }
+    std::string operator()(double d) const { return std::to_string(d); }
+    std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    std::string operator()(const JavaRef& r) const { return r ? r->className() : "null"; }
+  };
+  return std::visit(Visitor {}, value);
+}
+
+}  // namespace engine::platform

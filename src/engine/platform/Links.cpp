@@ -1,0 +1,124 @@
+#include "engine/platform/Links.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "common/Log.h"
+#include "engine/platform/AndroidBridge.h"
+
+extern char** environ;
+
+namespace engine::platform {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> RefuseAddress(std::string_view address) {
+  if (address.empty()) return "the address is empty";
+  for (char c : address) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == ' ') return "the address holds spaces or control characters";
+  }
+  std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return "the address has no scheme";
+  std::string_view scheme = address.substr(0, colon);
+  if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return "the address has no scheme";
+  for (char c : scheme)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return "the address has no scheme";
+  std::string s = Lower(scheme);
+  std::string_view rest = address.substr(colon + 1);
+  if (s == "http" || s == "https") {
+    if (rest.size() < 3 || rest.substr(0, 2) != "//" || rest[2] == '/' || rest[2] == '?' || rest[2] == '#')
+      return "the web address names no host";
+    return std::nullopt;
+  }
+  if (s == "mailto") {
+    if (rest.empty()) return "the mail link names no address";
+    return std::nullopt;
+  }
+  return "the scheme \"" + std::string(scheme) + "\" is not one of http, https, mailto";
+}
+
+std::string AddressForLog(std::string_view address) {
+  constexpr std::size_t kMax = 200;
+  std::string out;
+  for (char c : address.substr(0, kMax)) {
+    auto u = static_cast<unsigned char>(c);
+    out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
+  }
+  if (address.size() > kMax) out += "...";
+  return out;
+}
+
+// --- desktop -------------------------------------------------------------------
+
+DesktopLinkOpener::DesktopLinkOpener(common::Log& log, std::string program)
+    : log_(&log), program_(std::move(program)) {}
+
+DesktopLinkOpener::~DesktopLinkOpener() { Poll(); }
+
+bool DesktopLinkOpener::Open(const std::string& address) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The handler gets no input of ours; its output still goes to the game's terminal.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string program = program_;
+  std::string arg = address;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  int err = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    log_->Error("Could not open \"" + AddressForLog(address) + "\": " + program_ + ": " + std::strerror(err));
+    return false;
+  }
+  running_.push_back({pid, address});
+  return true;
+}
+
+void DesktopLinkOpener::Poll() {
+  for (auto it = running_.begin(); it != running_.end();) {
+    int status = 0;
+    pid_t done = ::waitpid(it->pid, &status, WNOHANG);
+    if (done == 0) {
+      ++it;
+      continue;
+    }
+    if (done == it->pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        log_->Warning(program_ + " could not open \"" + AddressForLog(it->address) + "\" (exit status " +
+                      std::to_string(WEXITSTATUS(status)) + ")");
+      else if (WIFSIGNALED(status))
+        log_->Warning(program_ + " ended by signal " + std::to_string(WTERMSIG(status)) + " while opening \"" +
+                      AddressForLog(it->address) + "\"");
+    }
+    it = running_.erase(it);
+  }
+}
+
+// --- Android ---------------------------------------------------------------------
+
+bool AndroidLinkOpener::Open(const std::string& address) {
+  auto action = bridge_->GetStaticString("android.content.Intent", "ACTION_VIEW", *log_);
+  if (!action) return false;
+  auto uri = bridge_->CallStatic("android.net.Uri", "parse", {address});
+  if (!uri) return false;
+  JavaRef intent = bridge_->Construct("android.content.Intent", {*action, *uri});
+  if (!intent) return false;
+  JavaRef activity = bridge_->CurrentActivity();
+  if (!activity) return false;
+  return bridge_->Call(activity, "startActivity", {intent}).has_value();
+}
+
+}  // namespace engine::platform

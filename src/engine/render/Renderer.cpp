@@ -1,0 +1,766 @@
+#include "engine/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/MathUtil.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Device.h"
+#include "engine/render/Effects.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::render {
+
+using common::Matrix4;
+using common::Vector3;
+
+namespace {
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_viewProj;
+void main() { gl_Position = u_viewProj * a_model * vec4(a_position, 1.0); }
+)";
+const char* kDepthFragment = R"(
+void main() {}
+)";
+const char* kMaskFragment = R"(
+layout(location = 0) out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+// One triangle that covers the viewport; the picture is read back by pixel position.
+const char* kCompositeVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kCompositeFragment = R"(
+layout(location = 0) out vec4 o_colour;
+uniform sampler2D u_scene;
+uniform sampler2D u_mask;
+uniform vec2 u_targetSize;
+uniform int u_outline;
+uniform vec4 u_lineColour;
+uniform float u_lineWidth;
+uniform float u_grey;
+void main() {
+  vec2 texel = 1.0 / u_targetSize;
+  vec2 uv = gl_FragCoord.xy * texel;
+  vec4 c = texture(u_scene, uv);
+  if (u_outline == 1 && texture(u_mask, uv).r < 0.5) {
+    float edge = 0.0;
+    for (int x = -4; x <= 4; ++x)
+      for (int y = -4; y <= 4; ++y) {
+        if (float(x * x + y * y) > u_lineWidth * u_lineWidth) continue;
+        edge = max(edge, texture(u_mask, uv + vec2(float(x), float(y)) * texel).r);
+      }
+    if (edge > 0.5) c.rgb = mix(c.rgb, u_lineColour.rgb, u_lineColour.a);
+  }
+  float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+  o_colour = vec4(mix(c.rgb, vec3(g), u_grey), 1.0);
+}
+)";
+
+// Meshes up to this many vertices are merged into one world-space batch per material;
+// larger ones, and small ones that many renderers share, are drawn instanced.
+constexpr int kBatchVertexLimit = 1024;
+constexpr std::size_t kInstanceShareThreshold = 8;
+
+struct Item {
+  MeshRenderer* renderer;
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+  Matrix4 model;
+  common::Bounds bounds;
+  bool outlined = false;
+  float viewDepth = 0.0f;
+};
+
+struct Frame {
+  Vector3 dirLightDir{0, -1, 0};
+  Vector3 dirLightColour{0, 0, 0};
+  int shadowMode = 0;  // 0 none, 1 hard, 2 soft
+  Matrix4 lightViewProj;
+  float shadowTexel = 1.0f / 1024.0f;
+  Vector3 ambient{0.28f, 0.30f, 0.34f};
+  std::vector<Light*> points;
+};
+
+struct Plane {
+  float a, b, c, d;
+};
+
+std::vector<Plane> FrustumPlanes(const Matrix4& m) {
+  auto row = [&](int i) { return std::array<float, 4>{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]}; };
+  auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  std::vector<Plane> out;
+  for (int sign : {1, -1}) {
+    for (const auto& r : {r0, r1, r2})
+      out.push_back({r3[0] + static_cast<float>(sign) * r[0], r3[1] + static_cast<float>(sign) * r[1],
+                     r3[2] + static_cast<float>(sign) * r[2], r3[3] + static_cast<float>(sign) * r[3]});
+  }
+  return out;
+}
+
+bool Outside(const std::vector<Plane>& planes, const common::Bounds& b) {
+  for (const Plane& p : planes) {
+    float dist = p.a * b.center.x + p.b * b.center.y + p.c * b.center.z + p.d;
+    float reach = std::fabs(p.a) * b.extents.x + std::fabs(p.b) * b.extents.y + std::fabs(p.c) * b.extents.z;
+    if (dist + reach < 0.0f) return true;
+  }
+  return false;
+}
+
+Matrix4 NormalMatrix(const Matrix4& model) {
+  Matrix4 inv = model.Inverse();
+  Matrix4 t;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) t.m[c][r] = inv.m[r][c];
+  return t;
+}
+
+void SetMatrix(GpuProgram& p, const char* name, const Matrix4& m) {
+  GLint loc = p.Uniform(name);
+  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data());
+}
+
+bool WriteBytesAtomic(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot open the file for writing";
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      error = "write failed";
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    error = ec.message();
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+const char* RenderModeName(RenderMode m) {
+  switch (m) {
+    case RenderMode::Window: return "window";
+    case RenderMode::Offscreen: return "offscreen";
+    case RenderMode::Null: return "no drawing";
+  }
+  return "no drawing";
+}
+
+Renderer::Renderer(engine::Runtime& rt) : rt_(&rt), quality_(&rt.log()) {}
+
+Renderer::~Renderer() { Shutdown(); }
+
+void Renderer::Shutdown() {
+  screen_.AttachBackend(nullptr);
+  device_.reset();
+  mode_ = RenderMode::Null;
+}
+
+std::string Renderer::glVersion() const { return device_ ? device_->version : std::string("none"); }
+bool Renderer::isGles() const { return device_ && device_->gles; }
+
+RenderMode Renderer::Start(RenderMode wanted, const RenderOptions& options) {
+  Shutdown();
+  screen_.SetResolution(options.width, options.height, false);
+  if (wanted == RenderMode::Null) return mode_;
+  auto open = [&](RenderMode m, std::string& error) {
+    auto d = std::make_unique<Device>(*rt_, frameStats_);
+    if (!d->Open(m, options, error)) return false;
+    device_ = std::move(d);
+    return true;
+  };
+  std::string error;
+  RenderMode m = wanted;
+  if (m == RenderMode::Window) {
+    if (open(RenderMode::Window, error)) {
+      std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      if (driver == "offscreen" || driver == "dummy") {
+        rt_->log().Warning("No display available (video driver \"" + driver + "\"): drawing offscreen instead");
+        m = RenderMode::Offscreen;
+      }
+    } else {
+      rt_->log().Warning("No display available (" + error + "): drawing offscreen instead");
+      m = RenderMode::Offscreen;
+      device_.reset();
+    }
+  }
+  if (!device_ && m == RenderMode::Offscreen && !open(RenderMode::Offscreen, error)) {
+    device_.reset();
+    rt_->log().Error("No GL context (" + error + "): running without drawing");
+    return mode_ = RenderMode::Null;
+  }
+  mode_ = m;
+  screen_.AttachBackend(device_.get());
+  rt_->log().Info(std::string("Drawing ") + RenderModeName(mode_) + " with " + device_->version);
+  return mode_;
+}
+
+// --- registration ----------------------------------------------------------------
+
+void Renderer::Add(MeshRenderer* r) {
+  if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+}
+void Renderer::Remove(MeshRenderer* r) { RemoveFrom(renderers_, r); }
+void Renderer::Add(Camera* c) {
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void Renderer::Remove(Camera* c) { RemoveFrom(cameras_, c); }
+void Renderer::Add(Light* l) {
+  if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+void Renderer::Remove(Light* l) { RemoveFrom(lights_, l); }
+void Renderer::Add(Outline* o) {
+  if (std::find(outlines_.begin(), outlines_.end(), o) == outlines_.end()) outlines_.push_back(o);
+}
+void Renderer::Remove(Outline* o) { RemoveFrom(outlines_, o); }
+
+// --- frame -------------------------------------------------------------------------
+
+void Renderer::OnFrameBegin() { renderedThisFrame_ = false; }
+
+void Renderer::OnRender() { RenderNow(); }
+
+void Renderer::RenderNow() {
+  frameStats_ = {};
+  if (!device_) {
+    lastStats_ = frameStats_;
+    return;
+  }
+  Device& d = *device_;
+  d.MakeCurrent();
+  int w = 0, h = 0;
+  d.DrawableSize(w, h);
+  if (w <= 0 || h <= 0) {
+    lastStats_ = frameStats_;
+    return;
+  }
+  d.ApplySwapInterval(quality_.vSyncCount());
+  d.EnsureTargets(w, h, quality_.antiAliasing());
+  if (!d.depthProgram) {
+    d.depthProgram.reset(d.BuildProgram(kDepthVertex, kDepthFragment, "depth"));
+    d.maskProgram.reset(d.BuildProgram(kDepthVertex, kMaskFragment, "outline mask"));
+    d.compositeProgram.reset(d.BuildProgram(kCompositeVertex, kCompositeFragment, "composite"));
+  }
+  auto fallbackMaterial = [] {
+    static const std::shared_ptr<Material> kError = Material::MagentaFallback();
+    return kError;
+  }();
+
+  // Everything that can be drawn this frame.
+  std::unordered_set<const SceneObject*> marked;
+  for (Outline* o : outlines_)
+    if (o->isActiveAndEnabled()) marked.insert(&o->object());
+  std::vector<Item> items;
+  items.reserve(renderers_.size());
+  for (MeshRenderer* r : renderers_) {
+    if (!r->isActiveAndEnabled()) continue;
+    std::shared_ptr<Mesh> mesh = r->drawnMesh();
+    if (!mesh || mesh->triangles().empty()) continue;
+    Item it{r, mesh, r->sharedMaterial(), r->transform().localToWorldMatrix(), r->bounds()};
+    if (!it.material || mesh->isFallback || it.material->isFallback) it.material = fallbackMaterial;
+    if (!marked.empty())
+      for (const Transform* t = &r->transform(); t; t = t->parent())
+        if (marked.count(&t->object())) {
+          it.outlined = true;
+          break;
+        }
+    items.push_back(std::move(it));
+  }
+
+  // Lights: the brightest directional light, and the point lights.
+  Frame f;
+  Light* sun = nullptr;
+  float sunPower = -1.0f;
+  for (Light* l : lights_) {
+    if (!l->isActiveAndEnabled()) continue;
+    if (l->lightType == LightType::Directional) {
+      float p = l->intensity * std::max({l->colour.r, l->colour.g, l->colour.b});
+      if (p > sunPower) {
+        sunPower = p;
+        sun = l;
+      }
+    } else {
+      f.points.push_back(l);
+    }
+  }
+  std::vector<Camera*> cams = Camera::allCameras(*rt_);
+  if (sun) {
+    f.dirLightDir = sun->transform().forward().Normalized();
+    f.dirLightColour = Vector3{sun->colour.r, sun->colour.g, sun->colour.b} * sun->intensity;
+    if (quality_.shadows() != ShadowQuality::Disable && sun->shadows != LightShadows::None)
+      f.shadowMode = (sun->shadows == LightShadows::Soft && quality_.shadows() == ShadowQuality::All) ? 2 : 1;
+  }
+  int shadowSize = f.shadowMode ? ShadowMapSize(quality_.shadowResolution()) : 16;
+  d.EnsureShadowMap(shadowSize);
+  f.shadowTexel = 1.0f / static_cast<float>(shadowSize);
+
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // clockwise seen from the front, in our left-handed space
+  glCullFace(GL_BACK);
+  glBindVertexArray(d.vao);
+
+  // Draws `list` with `prog` already in use: small meshes merged into one world-space batch,
+  // the rest instanced by mesh.
+  auto drawList = [&](const std::vector<const Item*>& list, GpuProgram& prog, bool shadowPass) {
+    (void)prog;
+    std::unordered_map<const Mesh*, std::vector<const Item*>> byMesh;
+    std::vector<const Mesh*> order;
+    for (const Item* it : list) {
+      auto& v = byMesh[it->mesh.get()];
+      if (v.empty()) order.push_back(it->mesh.get());
+      v.push_back(it);
+    }
+    std::vector<const Item*> merge;
+    auto bindAttribs = [&](GLuint vbo, std::size_t instanceOffset) {
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      GLsizei stride = sizeof(Vertex);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+      glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+      for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<void*>(instanceOffset + c * 16));
+        glVertexAttribDivisor(3 + c, 1);
+      }
+    };
+    auto uploadInstances = [&](const std::vector<Matrix4>& mats) {
+      glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+      std::size_t bytes = mats.size() * sizeof(Matrix4);
+      if (bytes > d.instanceVboSize) {
+        d.instanceVboSize = std::max(bytes, d.instanceVboSize * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceVboSize), nullptr, GL_STREAM_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mats.data());
+    };
+    for (const Mesh* key : order) {
+      auto& group = byMesh[key];
+      const auto& mesh = group.front()->mesh;
+      bool instanced = mesh->vertexCount() > kBatchVertexLimit || group.size() >= kInstanceShareThreshold;
+      if (!instanced) {
+        merge.insert(merge.end(), group.begin(), group.end());
+        continue;
+      }
+      GpuMesh* g = d.MeshFor(mesh);
+      std::vector<Matrix4> mats;
+      mats.reserve(group.size());
+      for (const Item* it : group) mats.push_back(it->model);
+      uploadInstances(mats);
+      bindAttribs(g->vbo, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+      d.Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()), shadowPass);
+      ++frameStats_.instancedDraws;
+    }
+    if (merge.empty()) return;
+    std::vector<Vertex> verts;
+    std::vector<GLuint> idx;
+    for (const Item* it : merge) {
+      GLuint base = static_cast<GLuint>(verts.size());
+      const auto& v = it->mesh->vertices();
+      const auto& n = it->mesh->normals();
+      const auto& uv = it->mesh->uv();
+      Matrix4 nm = NormalMatrix(it->model);
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        Vector3 p = it->model.MultiplyPoint3x4(v[i]);
+        Vector3 nn = (i < n.size() ? nm.MultiplyVector(n[i]) : Vector3{0, 1, 0}).Normalized();
+        common::Vector2 t = i < uv.size() ? uv[i] : common::Vector2{};
+        verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y});
+      }
+      for (int i : it->mesh->triangles()) idx.push_back(base + static_cast<GLuint>(i));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, d.batchVbo);
+    std::size_t vb = verts.size() * sizeof(Vertex), ib = idx.size() * sizeof(GLuint);
+    if (vb > d.batchVboSize) {
+      d.batchVboSize = std::max(vb, d.batchVboSize * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batchVboSize), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), verts.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.batchIbo);
+    if (ib > d.batchIboSize) {
+      d.batchIboSize = std::max(ib, d.batchIboSize * 2);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batchIboSize), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx.data());
+    uploadInstances({Matrix4::Identity()});
+    bindAttribs(d.batchVbo, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.batchIbo);
+    d.Draw(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr, 1, shadowPass);
+    ++frameStats_.batches;
+  };
+
+  // --- shadow map -------------------------------------------------------------------
+  if (f.shadowMode && !d.depthProgram->failed) {
+    std::vector<const Item*> casters;
+    common::Bounds all{};
+    bool any = false;
+    for (const Item& it : items) {
+      if (!it.renderer->castShadows || it.material->isTransparent() || it.material->isFallback) continue;
+      casters.push_back(&it);
+      if (!any) all = it.bounds;
+      else all.Encapsulate(it.bounds);
+      any = true;
+    }
+    // Fit the map to the casters, or, in a large scene, to the region in front of the main camera.
+    Vector3 centre = all.center;
+    float radius = std::max(all.extents.Magnitude(), 1.0f);
+    const float kMaxRadius = 30.0f;
+    Camera* viewer = Camera::main(*rt_);
+    if (!viewer && !cams.empty()) viewer = cams.front();
+    if (radius > kMaxRadius && viewer) {
+      centre = viewer->transform().position() + viewer->transform().forward() * (kMaxRadius * 0.6f);
+      radius = kMaxRadius;
+    }
+    Vector3 eye = centre - f.dirLightDir * (radius + 50.0f);
+    common::Quaternion rot = common::Quaternion::LookRotation(f.dirLightDir, std::fabs(f.dirLightDir.y) > 0.99f
+                                                                                 ? Vector3::Forward()
+                                                                                 : Vector3::Up());
+    Matrix4 view = Matrix4::Rotation(rot.Inverse()) * Matrix4::Translation(-eye);
+    f.lightViewProj = Matrix4::Orthographic(radius, 1.0f, 0.1f, 2.0f * radius + 100.0f) * view;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(d.depthProgram->id);
+    SetMatrix(*d.depthProgram, "u_viewProj", f.lightViewProj);
+    if (!casters.empty()) drawList(casters, *d.depthProgram, true);
+  }
+  glActiveTexture(GL_TEXTURE15);
+  glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f.shadowMode == 2 ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f.shadowMode == 2 ? GL_LINEAR : GL_NEAREST);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Sets the program's frame and material values.
+  auto useMaterial = [&](const Material& m, GpuProgram& p, const Camera& cam, bool receiveShadows) {
+    glUseProgram(p.id);
+    SetMatrix(p, "u_viewProj", cam.viewProjectionMatrix());
+    SetMatrix(p, "u_lightViewProj", f.lightViewProj);
+    auto v3 = [&](const char* n, Vector3 v) {
+      GLint l = p.Uniform(n);
+      if (l >= 0) glUniform3f(l, v.x, v.y, v.z);
+    };
+    v3("u_ambient", f.ambient);
+    v3("u_dirLightDir", f.dirLightDir);
+    v3("u_dirLightColour", f.dirLightColour);
+    if (GLint l = p.Uniform("u_shadowMode"); l >= 0) glUniform1i(l, receiveShadows ? f.shadowMode : 0);
+    if (GLint l = p.Uniform("u_shadowTexel"); l >= 0) glUniform1f(l, f.shadowTexel);
+    if (GLint l = p.Uniform("u_time"); l >= 0) glUniform1f(l, static_cast<float>(rt_->time().time()));
+    // The four point lights nearest the camera.
+    std::vector<Light*> pts = f.points;
+    Vector3 cp = cam.transform().position();
+    std::sort(pts.begin(), pts.end(), [&](Light* a, Light* b) {
+      return (a->transform().position() - cp).SqrMagnitude() < (b->transform().position() - cp).SqrMagnitude();
+    });
+    int n = static_cast<int>(std::min<std::size_t>(pts.size(), 4));
+    if (GLint l = p.Uniform("u_pointCount"); l >= 0) glUniform1i(l, n);
+    for (int i = 0; i < n; ++i) {
+      std::string idx = "[" + std::to_string(i) + "]";
+      v3(("u_pointPos" + idx).c_str(), pts[static_cast<std::size_t>(i)]->transform().position());
+      const Light& L = *pts[static_cast<std::size_t>(i)];
+      v3(("u_pointColour" + idx).c_str(), Vector3{L.colour.r, L.colour.g, L.colour.b} * L.intensity);
+      if (GLint l = p.Uniform("u_pointRange" + idx); l >= 0) glUniform1f(l, L.range);
+    }
+    for (const auto& [name, c] : m.colours())
+      if (GLint l = p.Uniform(name); l >= 0) glUniform4f(l, c.r, c.g, c.b, c.a);
+    for (const auto& [name, v] : m.floats())
+      if (GLint l = p.Uniform(name); l >= 0) glUniform1f(l, v);
+    for (const auto& [name, v] : m.vectors())
+      if (GLint l = p.Uniform(name); l >= 0) glUniform4f(l, v.x, v.y, v.z, v.w);
+    for (std::size_t i = 0; i < p.samplers.size(); ++i) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, d.TextureFor(m.GetTexture(p.samplers[i]), quality_));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    switch (m.shader()->blend) {
+      case BlendMode::Opaque:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        break;
+      case BlendMode::Transparent:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        break;
+      case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        break;
+    }
+  };
+  auto programOf = [&](const Material& m) -> GpuProgram* {
+    GpuProgram* p = d.ProgramFor(m.shader(), m.shader()->path.empty() ? m.shader()->name : m.shader()->path);
+    if (p->failed) p = d.ProgramFor(Shader::Fallback(), "error");
+    return p->failed ? nullptr : p;
+  };
+
+  // --- cameras ----------------------------------------------------------------------
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* cam : cams) {
+    Rect pr = cam->pixelRect();
+    GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+    GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
+    if (vw <= 0 || vh <= 0) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    const auto& bg = cam->backgroundColour;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    Matrix4 vp = cam->viewProjectionMatrix();
+    std::vector<Plane> planes = FrustumPlanes(vp);
+    Vector3 camPos = cam->transform().position(), camFwd = cam->transform().forward();
+    std::vector<Item*> opaque, transparent, outlined;
+    for (Item& it : items) {
+      if (Outside(planes, it.bounds)) continue;
+      ++frameStats_.objects;
+      it.viewDepth = Vector3::Dot(it.bounds.center - camPos, camFwd);
+      (it.material->isTransparent() ? transparent : opaque).push_back(&it);
+      if (it.outlined) outlined.push_back(&it);
+    }
+    // Opaque: one run per (material, shadow receiving).
+    std::vector<std::pair<std::pair<const Material*, bool>, std::vector<const Item*>>> runs;
+    std::unordered_map<const Material*, std::size_t> runOf[2];
+    for (Item* it : opaque) {
+      bool rs = it->renderer->receiveShadows;
+      auto found = runOf[rs].find(it->material.get());
+      if (found == runOf[rs].end()) {
+        runOf[rs][it->material.get()] = runs.size();
+        runs.push_back({{it->material.get(), rs}, {}});
+        found = runOf[rs].find(it->material.get());
+      }
+      runs[found->second].second.push_back(it);
+    }
+    for (auto& [key, list] : runs) {
+      GpuProgram* p = programOf(*key.first);
+      if (!p) continue;
+      useMaterial(*key.first, *p, *cam, key.second);
+      drawList(list, *p, false);
+    }
+    // Transparent: far to near; neighbours with the same material still draw together.
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) {
+      if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
+      return a->viewDepth > b->viewDepth;
+    });
+    for (std::size_t i = 0; i < transparent.size();) {
+      std::size_t j = i;
+      std::vector<const Item*> run;
+      while (j < transparent.size() && transparent[j]->material == transparent[i]->material &&
+             transparent[j]->renderer->receiveShadows == transparent[i]->renderer->receiveShadows)
+        run.push_back(transparent[j++]);
+      const Material& m = *transparent[i]->material;
+      if (GpuProgram* p = programOf(m)) {
+        useMaterial(m, *p, *cam, transparent[i]->renderer->receiveShadows);
+        drawList(run, *p, false);
+      }
+      i = j;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    // Outline mask: the silhouettes of marked objects, seen through anything in front.
+    OutlineEffect* outline = cam->GetComponent<OutlineEffect>();
+    bool drawOutline = outline && outline->isActiveAndEnabled() && !outlined.empty() && !d.maskProgram->failed;
+    if (drawOutline) {
+      glBindFramebuffer(GL_FRAMEBUFFER, d.maskFbo);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(d.maskProgram->id);
+      SetMatrix(*d.maskProgram, "u_viewProj", vp);
+      drawList(std::vector<const Item*>(outlined.begin(), outlined.end()), *d.maskProgram, false);
+      glEnable(GL_CULL_FACE);
+    }
+
+    // Resolve this camera's part and put it on screen through the effects.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // the covering triangle winds the other way
+    GreyscaleEffect* grey = cam->GetComponent<GreyscaleEffect>();
+    GpuProgram& cp = *d.compositeProgram;
+    if (!cp.failed) {
+      glUseProgram(cp.id);
+      glUniform2f(cp.Uniform("u_targetSize"), static_cast<float>(w), static_cast<float>(h));
+      glUniform1i(cp.Uniform("u_outline"), drawOutline ? 1 : 0);
+      if (drawOutline) {
+        const auto& lc = outline->lineColour0;
+        glUniform4f(cp.Uniform("u_lineColour"), lc.r, lc.g, lc.b, lc.a);
+        glUniform1f(cp.Uniform("u_lineWidth"), common::Clamp(outline->lineThickness, 1.0f, 4.0f));
+      }
+      glUniform1f(cp.Uniform("u_grey"), grey && grey->isActiveAndEnabled() ? common::Clamp01(grey->strength) : 0.0f);
+      for (std::size_t i = 0; i < cp.samplers.size(); ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, cp.samplers[i] == "u_mask" ? d.maskTex : d.resolveTex);
+      }
+      glActiveTexture(GL_TEXTURE0);
+      glBindVertexArray(d.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++frameStats_.drawCalls;
+      glBindVertexArray(d.vao);
+    }
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  // Leave the screen bound for the GUI pass.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  d.CollectGarbage();
+  renderedThisFrame_ = true;
+  lastStats_ = frameStats_;
+}
+
+void Renderer::OnFrameEnd() {
+  if (!device_) {
+    captures_.clear();
+    return;
+  }
+  device_->MakeCurrent();
+  WritePendingCaptures();
+  SDL_GL_SwapWindow(device_->window);
+}
+
+bool Renderer::CaptureScreenshot(const std::string& path, int superSize) {
+  if (path.empty()) {
+    rt_->log().Error("Screen capture needs a file name");
+    return false;
+  }
+  if (!device_) {
+    rt_->log().Error("Screen capture to \"" + path + "\" is not possible: nothing is drawn (no GL context)");
+    return false;
+  }
+  captures_.push_back({path, std::clamp(superSize, 1, 8)});
+  return true;
+}
+
+void Renderer::WritePendingCaptures() {
+  if (captures_.empty()) return;
+  int w = 0, h = 0;
+  device_->DrawableSize(w, h);
+  std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL's rows run from the bottom; a PNG's from the top.
+  std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<uint8_t> top(px.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                top.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * row));
+  for (std::size_t i = 3; i < top.size(); i += 4) top[i] = 255;
+  for (const Capture& c : captures_) {
+    int s = c.superSize, ow = w * s, oh = h * s;
+    const std::vector<uint8_t>* out = &top;
+    std::vector<uint8_t> scaled;
+    if (s > 1) {
+      scaled.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
+      for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x)
+          std::copy_n(top.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y / s) * static_cast<std::size_t>(w) +
+                                                                 static_cast<std::size_t>(x / s)) * 4),
+                      4, scaled.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) +
+                                                                       static_cast<std::size_t>(x)) * 4));
+      out = &scaled;
+    }
+    std::vector<unsigned char> png;
+    auto sink = [](void* ctx, void* data, int size) {
+      auto* v = static_cast<std::vector<unsigned char>*>(ctx);
+      auto* b = static_cast<unsigned char*>(data);
+      v->insert(v->end(), b, b + size);
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(sink, &png, ow, oh, 4, out->data(), ow * 4)) error = "PNG encoding failed";
+    if (error.empty() && WriteBytesAtomic(c.path, png, error)) {
+      ++capturesWritten_;
+      rt_->log().Info("Screen captured to " + c.path + " (" + std::to_string(ow) + " x " + std::to_string(oh) + ")");
+    } else {
+      rt_->log().Error("Cannot write screen capture \"" + c.path + "\": " + error);
+    }
+  }
+  captures_.clear();
+}
+
+// --- installation --------------------------------------------------------------------
+
+Renderer& RendererOf(engine::Runtime& rt) {
+  if (Renderer* r = rt.Service<Renderer>()) return *r;
+  RegisterRenderLoaders(rt);
+  return *rt.AddService(std::make_unique<Renderer>(rt));
+}
+
+Renderer& InstallRenderer(engine::Runtime& rt, RenderMode mode, const RenderOptions& options) {
+  Renderer& r = RendererOf(rt);
+  r.Start(mode, options);
+  return r;
+}
+
+void RegisterRenderTypes(engine::TypeRegistry& registry) {
+  registry.Register<Camera>("Camera");
+  registry.Register<MeshFilter>("MeshFilter");
+  registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  registry.Register<Light>("Light");
+  registry.Register<Outline>("Outline");
+  registry.Register<OutlineEffect>("OutlineEffect");
+  registry.Register<GreyscaleEffect>("GreyscaleEffect");
+}
+
+}  // namespace engine::render
