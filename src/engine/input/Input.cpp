@@ -156,8 +156,8 @@ void Input::ReportUnknown(std::string_view what, std::string_view name) const {
   std::string id = std::string(what) + '\n' + std::string(name);
   if (reportedUnknown_.count(id) != 0) return;
   reportedUnknown_.insert(id);
-  rt_.log().Warning("Input: " + std::string(what) + " \"" + std::string(name) + "\" is not known; it reads as " +
-                    (what == "axis" ? "0" : "not pressed"));
+  const char* readsAs = what == "axis" ? "0" : what == "touch index" ? "a cancelled touch" : "not pressed";
+  rt_.log().Warning("Input: " + std::string(what) + " \"" + std::string(name) + "\" is not known; it reads as " + readsAs);
 }
 
 bool Input::KeyHeld(std::string_view name) const {

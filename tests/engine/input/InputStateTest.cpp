@@ -184,7 +184,9 @@ TEST_F(TouchTest, TouchIndexOutOfRangeReadsAsCancelledAndIsLoggedOnce) {
   Tick();
   EXPECT_EQ(input_.touch(0).phase, TouchPhase::Canceled);
   EXPECT_EQ(input_.touch(0).phase, TouchPhase::Canceled);
-  EXPECT_EQ(rt_.log().CountLevel(common::LogLevel::Warning), 1);
+  EXPECT_EQ(input_.touch(-1).phase, TouchPhase::Canceled);
+  EXPECT_EQ(rt_.log().Count("Input: touch index \"0\" is not known; it reads as a cancelled touch"), 1);
+  EXPECT_EQ(rt_.log().CountLevel(common::LogLevel::Warning), 2);
 }
 
 using AxisTest = InputTest;
