@@ -1,6 +1,9 @@
 #include "app/GameTypes.h"
 
 #include "app/DemoComponents.h"
+#include "camera/CameraTypes.h"
+#include "destruction/DestructionTypes.h"
+#include "weapons/WeaponsTypes.h"
 #include "destruction/DestructionAudioTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
@@ -13,6 +16,9 @@ namespace app {
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
+  weapons::RegisterWeaponsTypes(registry);
+  destruction::RegisterDestructionTypes(registry);
+  camera::RegisterCameraTypes(registry);
   engine::render::RegisterRenderTypes(registry);
   engine::physics::RegisterPhysicsTypes(registry);
   engine::audio::RegisterAudioTypes(registry);

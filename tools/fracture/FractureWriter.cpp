@@ -83,13 +83,12 @@ std::optional<Part> ParsePart(const std::string& text, std::string& error) {
   return p;
 }
 
-json MeshJson(const std::string& name, const destruction::MeshArrays& m) {
-  json j;
-  j["name"] = name;
+json MeshJson(const destruction::MeshArrays& m) {
   json v = json::array(), n = json::array(), uv = json::array();
-  for (const auto& p : m.vertices) v.push_back(Vec(p));
-  for (const auto& p : m.normals) n.push_back(Vec(p));
-  for (const auto& t : m.uv) uv.push_back(json::array({t.x, t.y}));
+  for (const auto& p : m.vertices) v.insert(v.end(), {p.x, p.y, p.z});
+  for (const auto& p : m.normals) n.insert(n.end(), {p.x, p.y, p.z});
+  for (const auto& t : m.uv) uv.insert(uv.end(), {t.x, t.y});
+  json j;
   j["vertices"] = std::move(v);
   j["normals"] = std::move(n);
   j["uv"] = std::move(uv);
@@ -123,7 +122,7 @@ Output Build(const Recipe& recipe) {
       std::snprintf(suffix, sizeof suffix, "%02d", index);
       std::string meshName = fileStem + "_" + suffix;
       std::string meshPath = "meshes/" + meshName + ".json";
-      out.meshes.push_back({meshPath, MeshJson(meshName, destruction::ToMeshArrays(cell, recipe.uvScale))});
+      out.meshes.push_back({meshPath, MeshJson(destruction::ToMeshArrays(cell, recipe.uvScale))});
 
       json points3 = json::array();
       for (const DVec3& p : cell.UniqueCorners()) points3.push_back(Vec(p.ToFloat()));

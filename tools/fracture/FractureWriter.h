@@ -54,8 +54,8 @@ struct Output {
 // Deterministic: the same recipe gives the same output, byte for byte once dumped.
 Output Build(const Recipe& recipe);
 
-// The mesh file format: {"name", "vertices": [[x, y, z]...], "normals": [...], "uv": [[u, v]...],
-// "triangles": [i...]}.
-nlohmann::json MeshJson(const std::string& name, const destruction::MeshArrays& m);
+// The renderer's mesh file: {"vertices": [x, y, z, ...], "normals": [...], "uv": [u, v, ...],
+// "triangles": [i, j, k, ...]}.
+nlohmann::json MeshJson(const destruction::MeshArrays& m);
 
 }  // namespace fracture

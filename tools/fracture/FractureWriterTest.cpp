@@ -56,8 +56,9 @@ TEST(FractureBuild, TemplateHasOnePieceObjectPerCellAndIsRepeatable) {
     // Mesh vertices sit round the piece's own origin (its centre of mass).
     common::Vector3 sum;
     const auto& verts = a.meshes[i].json["vertices"];
-    for (const auto& v : verts) sum += common::Vector3{v[0], v[1], v[2]};
-    EXPECT_LT((sum / static_cast<float>(verts.size())).Magnitude(), 0.5f);
+    ASSERT_EQ(verts.size() % 3, 0u);
+    for (std::size_t k = 0; k < verts.size(); k += 3) sum += common::Vector3{verts[k], verts[k + 1], verts[k + 2]};
+    EXPECT_LT((sum / static_cast<float>(verts.size() / 3)).Magnitude(), 0.5f);
   }
   EXPECT_EQ(a.meshes[0].path, "meshes/statue_00.json");
 

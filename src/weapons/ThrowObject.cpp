@@ -1,0 +1,67 @@
+#include "weapons/ThrowObject.h"
+
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "weapons/DWGDestroyer.h"
+
+namespace weapons {
+
+using common::Vector3;
+
+namespace {
+
+constexpr float kBallLifeSeconds = 3.0f;
+
+// Every ball draws the same unit sphere; meshes hold no GL state, so one copy serves all.
+const std::shared_ptr<engine::render::Mesh>& BallMesh() {
+  static const std::shared_ptr<engine::render::Mesh> mesh =
+      engine::render::Mesh::CreatePrimitive(engine::render::PrimitiveType::Sphere);
+  return mesh;
+}
+
+}  // namespace
+
+bool PrimaryPointerPressed(engine::Runtime& rt) {
+  auto* input = rt.Service<engine::input::Input>();
+  return input && input->PointerPressed(0);
+}
+
+engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force) {
+  engine::Runtime& rt = thrower.runtime();
+  const engine::Transform& from = thrower.transform();
+  const Vector3 forward = from.forward();
+
+  engine::SceneObject* ball = rt.CreateObject("Sphere");
+  ball->AddComponent<engine::render::MeshFilter>()->SetMesh(BallMesh());
+  ball->AddComponent<engine::render::MeshRenderer>();
+  ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.5f;
+  ball->transform().SetLocalScale({scale, scale, scale});
+  ball->transform().SetPosition(from.position() + forward);
+  auto* body = ball->AddComponent<engine::physics::RigidBody>();
+  // A force for one step: the ball leaves at force x step / mass (26 or 34 at 0.02 s).
+  body->AddForce(forward * force, engine::physics::ForceMode::Force);
+  ball->AddComponent<DWGDestroyer>();
+  rt.Destroy(ball, kBallLifeSeconds);
+  return ball;
+}
+
+void ThrowObject::FireBall() {
+  if (PrimaryPointerPressed(runtime())) Throw();
+}
+
+void ThrowObject::Throw() { ThrowBall(*this, kScale, kForce); }
+
+void ThrowObjectBallbig::FireBallBIg() {
+  if (PrimaryPointerPressed(runtime())) Throw();
+}
+
+void ThrowObjectBallbig::Throw() { ThrowBall(*this, kScale, kForce); }
+
+}  // namespace weapons
