@@ -13,6 +13,9 @@ class AudioListener : public engine::Component {
   static void Describe(engine::TypeBuilder<AudioListener>&) {}
   // The scene's listener, or null.
   static AudioListener* Find(engine::Runtime& rt);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine::audio

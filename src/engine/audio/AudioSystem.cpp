@@ -78,6 +78,7 @@ struct AudioSystem::Impl {
   uint32_t nextVoice = 1;
   std::unordered_map<uint64_t, Buffer> buffers;
   std::vector<AudioSource*> sources;
+  std::vector<AudioListener*> listeners;
   std::vector<uint32_t> pointVoices;
   bool warnedFull = false;
   uint64_t frames = 0;
@@ -310,6 +311,23 @@ int AudioSystem::voiceCount() const {
   return n;
 }
 
+void AudioSystem::AddListener(AudioListener& listener) {
+  auto& v = impl_->listeners;
+  if (std::find(v.begin(), v.end(), &listener) == v.end()) v.push_back(&listener);
+}
+
+void AudioSystem::RemoveListener(AudioListener& listener) {
+  auto& v = impl_->listeners;
+  v.erase(std::remove(v.begin(), v.end(), &listener), v.end());
+}
+
+AudioListener* AudioSystem::FirstListener() const {
+  AudioListener* best = nullptr;
+  for (AudioListener* l : impl_->listeners)
+    if (l->isActiveAndEnabled() && (!best || l->object().creationOrder() < best->object().creationOrder())) best = l;
+  return best;
+}
+
 void AudioSystem::Register(AudioSource& source) {
   if (source.registeredWith_ == this) return;
   impl_->sources.push_back(&source);
@@ -431,7 +449,7 @@ void AudioSystem::OnFrameEnd() {
   if (!im.context) return;
   im.MakeCurrent();
 
-  if (AudioListener* l = AudioListener::Find(runtime_)) {
+  if (AudioListener* l = FirstListener()) {
     const Transform& t = l->transform();
     ALfloat p[3], o[6];
     ToAl(t.position(), p);

@@ -25,6 +25,7 @@ namespace engine { class Runtime; }
 namespace engine::audio {
 
 class AudioClip;
+class AudioListener;
 class AudioMixer;
 class AudioSource;
 
@@ -60,6 +61,12 @@ class AudioSystem : public engine::EngineService {
   void Close();
 
   void OnFrameEnd() override;
+
+  // --- used by AudioListener ---------------------------------------------------
+  void AddListener(AudioListener& listener);
+  void RemoveListener(AudioListener& listener);
+  // The enabled listener created first, or null.
+  AudioListener* FirstListener() const;
 
   // --- used by AudioSource ------------------------------------------------------
   void Register(AudioSource& source);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -195,7 +196,7 @@ TEST_F(AudioFixture, ClipsAndTheMixerLoadFromContent) {
 // A missing or corrupt sound: one error naming the file, a silent clip, and the game carries on.
 TEST(BadSoundFiles, GiveAnErrorAndASilentClip) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("audio-bad-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path dir = fs::temp_directory_path() / ("audio-bad-content-" + std::to_string(::getpid()));
   fs::create_directories(dir / "sounds");
   { std::ofstream(dir / "sounds" / "broken.wav") << "RIFF....WAVEjunk"; }
   engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
@@ -216,6 +217,51 @@ TEST(BadSoundFiles, GiveAnErrorAndASilentClip) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/broken.wav\": no format chunk"));
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/missing.wav\": cannot open the file"));
   rt.Tick(0.02f);
+  fs::remove_all(dir);
+}
+
+// Scene files set every field by name; a sound file that is missing only silences that source.
+TEST(AudioInScenes, FieldsComeFromTheSceneFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("audio-scene-content-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "sounds");
+  fs::copy_file(fs::path(ContentDir()) / "sounds" / "impact.wav", dir / "sounds" / "impact.wav",
+                fs::copy_options::overwrite_existing);
+  { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Sound"]})"; }
+  {
+    std::ofstream(dir / "scenes" / "Sound.json") << R"({"objects": [
+      {"id": "ears", "name": "Ears", "components": [{"type": "AudioListener"}]},
+      {"id": "a", "name": "Speaker", "position": [0, 0, 4], "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/impact.wav", "volume": 0.5, "pitch": 1.5,
+          "loop": true, "playOnAwake": true, "minDistance": 2, "maxDistance": 40, "spatialBlend": 1}},
+        {"type": "AudioLowPassFilter", "fields": {"cutoffFrequency": 1500}}]},
+      {"id": "b", "name": "Lost", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/gone.wav"}}]}
+    ]})";
+  }
+  {
+    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    RegisterAudioTypes(rt.types());
+    InstallAudio(rt, AudioMode::Silent);
+    ASSERT_TRUE(rt.scenes().LoadNow("Sound"));
+    rt.Tick(0.02f);
+    auto* a = rt.Find("Speaker")->GetComponent<AudioSource>();
+    auto* b = rt.Find("Lost")->GetComponent<AudioSource>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->volume(), 0.5f);
+    EXPECT_EQ(a->pitch(), 1.5f);
+    EXPECT_TRUE(a->loop());
+    EXPECT_EQ(a->minDistance(), 2.0f);
+    EXPECT_EQ(a->maxDistance(), 40.0f);
+    EXPECT_TRUE(a->spatial());
+    EXPECT_EQ(a->clip()->path, "sounds/impact.wav");
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_EQ(rt.Find("Speaker")->GetComponent<AudioLowPassFilter>()->cutoffFrequency, 1500.0f);
+    EXPECT_FALSE(b->isPlaying());
+    EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 1);
+    EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/gone.wav\": cannot open the file"));
+  }
   fs::remove_all(dir);
 }
 
