@@ -17,13 +17,13 @@ struct Input::ReplayPlayer {
   ReplayScript script;
   std::size_t next = 0;
   bool started = false;
+  bool reportedEnd = false;
   uint64_t startFrame = 0;
   double startTime = 0.0;
 };
 
 struct Input::Recorder {
-  std::string file;
-  ReplayScript script;
+  ReplayWriter writer;
   uint64_t startFrame = 0;
   uint64_t framesSeen = 0;
 };
@@ -85,6 +85,11 @@ void Input::OnFrameBegin() {
       ++r.next;
       Feed(t.event);
     }
+    if (r.next >= r.script.events.size() && !r.reportedEnd) {
+      r.reportedEnd = true;
+      rt_.log().Info("Input replay: " + (r.name.empty() ? std::string("script") : r.name) + " finished at frame " +
+                     std::to_string(frame));
+    }
   }
 
   std::vector<InputEvent> queued;
@@ -105,7 +110,7 @@ void Input::Feed(const InputEvent& e) {
     TimedInputEvent t;
     t.frame = static_cast<int64_t>(frameIndex_ - recorder_->startFrame);
     t.event = e;
-    recorder_->script.events.push_back(t);
+    recorder_->writer.Add(t);
   }
   state_.Apply(e);
   if (e.kind == InputEventKind::Focus && e.hasFocus != hasFocus_) {
@@ -282,18 +287,18 @@ bool Input::replayFinished() const {
 
 // --- recording ----------------------------------------------------------------------------------
 
-void Input::StartRecording(const std::string& file) {
+bool Input::StartRecording(const std::string& file) {
   if (recorder_) StopRecording();
-  recorder_ = std::make_unique<Recorder>();
-  recorder_->file = file;
-  recorder_->startFrame = frameIndex_ + 1;
+  auto r = std::make_unique<Recorder>();
+  if (!r->writer.Open(file, false, rt_.log())) return false;
+  r->startFrame = frameIndex_ + 1;
   // What is held now is where the replay has to start from.
   auto initial = [&](const InputEvent& e) {
     TimedInputEvent t;
     t.frame = 0;
     t.initial = true;
     t.event = e;
-    recorder_->script.events.push_back(t);
+    r->writer.Add(t);
   };
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     Key k = static_cast<Key>(i);
@@ -306,15 +311,19 @@ void Input::StartRecording(const std::string& file) {
       initial(InputEvent::TouchDown(t.fingerId, t.position));
   // Last: a finger touching down moves the pointer to itself.
   initial(InputEvent::PointerMove(state_.pointerPosition(), {}));
+  recorder_ = std::move(r);
   rt_.log().Info("Input recording started: " + file);
+  return true;
 }
 
 bool Input::StopRecording() {
   if (!recorder_) return false;
   std::unique_ptr<Recorder> r = std::move(recorder_);
-  if (!SaveReplayFile(r->file, r->script, rt_.log())) return false;
-  rt_.log().Info("Input recording saved: " + r->file + " (" + std::to_string(r->script.events.size()) +
-                 " events over " + std::to_string(r->framesSeen) + " frames)");
+  std::string file = r->writer.file();
+  std::size_t events = r->writer.count();
+  if (!r->writer.Close(rt_.log())) return false;
+  rt_.log().Info("Input recording saved: " + file + " (" + std::to_string(events) + " events over " +
+                 std::to_string(r->framesSeen) + " frames)");
   return true;
 }
 

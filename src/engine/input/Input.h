@@ -93,10 +93,12 @@ class Input : public EngineService {
   bool replayFinished() const;
 
   // --- recording -----------------------------------------------------------------------------
-  // Writes every input event from the next frame on, whatever the source, to `file` when
-  // StopRecording() is called (or the service goes away). With the live source the key F9
-  // toggles a recording into recordingFolder() named "input-<date>-<time>.json".
-  void StartRecording(const std::string& file);
+  // Writes every input event from the next frame on, whatever the source, to `file`; the file
+  // is complete when StopRecording() is called, the game quits or the service goes away (till
+  // then the entries go to "<file>.tmp"). False, and logged, when the file cannot be written.
+  // With the live source the key F9 toggles a recording into recordingFolder() named
+  // "input-<date>-<time>.json".
+  bool StartRecording(const std::string& file);
   bool StopRecording();
   bool recording() const { return recorder_ != nullptr; }
   void SetRecordingFolder(std::string folder) { recordingFolder_ = std::move(folder); }

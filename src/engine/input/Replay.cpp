@@ -259,17 +259,51 @@ std::string WriteReplay(const ReplayScript& script) {
 }
 
 bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log) {
-  const std::string temp = file + ".tmp";
-  const std::string text = WriteReplay(script);
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  bool ok = out != nullptr;
-  if (ok) {
-    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
-         ::fsync(::fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-  }
-  if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
+  ReplayWriter w;
+  if (!w.Open(file, script.byTime, log)) return false;
+  for (const TimedInputEvent& t : script.events) w.Add(t);
+  return w.Close(log);
+}
+
+ReplayWriter::~ReplayWriter() {
+  if (!out_) return;
+  std::fclose(out_);
+  std::remove((file_ + ".tmp").c_str());
+}
+
+bool ReplayWriter::Open(const std::string& file, bool byTime, common::Log& log) {
+  if (out_) Close(log);
+  file_ = file;
+  byTime_ = byTime;
+  failed_ = false;
+  count_ = 0;
+  out_ = std::fopen((file + ".tmp").c_str(), "wb");
+  if (!out_ || std::fputs("[", out_) < 0) {
     log.Error(file + ": cannot write the input recording");
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+    std::remove((file + ".tmp").c_str());
+    return false;
+  }
+  return true;
+}
+
+void ReplayWriter::Add(const TimedInputEvent& entry) {
+  if (!out_) return;
+  std::string line = (count_ == 0 ? "\n  " : ",\n  ") + EntryToJson(entry, byTime_).dump();
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed_ = true;
+  ++count_;
+}
+
+bool ReplayWriter::Close(common::Log& log) {
+  if (!out_) return false;
+  const std::string temp = file_ + ".tmp";
+  bool ok = !failed_ && std::fputs(count_ == 0 ? "]\n" : "\n]\n", out_) >= 0 && std::fflush(out_) == 0 &&
+            ::fsync(::fileno(out_)) == 0;
+  ok = std::fclose(out_) == 0 && ok;
+  out_ = nullptr;
+  if (!ok || std::rename(temp.c_str(), file_.c_str()) != 0) {
+    log.Error(file_ + ": cannot write the input recording");
     std::remove(temp.c_str());
     return false;
   }

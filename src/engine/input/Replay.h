@@ -18,6 +18,7 @@
 // left, y up. Entries marked "initial": true come first and describe what was already held when
 // a recording started: they set the state without counting as presses.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,5 +51,30 @@ std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log&
 std::string WriteReplay(const ReplayScript& script);
 // Replaces `file` whole (temporary file, then rename), so a crash never leaves half a file.
 bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log);
+
+// Writes a replay as it happens, so a long session does not pile up in memory. The entries go
+// to "<file>.tmp"; Close() finishes the list and renames it over `file`. Dropped without
+// Close(), the temporary file is removed and `file` is left as it was.
+class ReplayWriter {
+ public:
+  ReplayWriter() = default;
+  ~ReplayWriter();
+  ReplayWriter(const ReplayWriter&) = delete;
+  ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+  bool Open(const std::string& file, bool byTime, common::Log& log);
+  void Add(const TimedInputEvent& entry);
+  bool Close(common::Log& log);
+  bool isOpen() const { return out_ != nullptr; }
+  std::size_t count() const { return count_; }
+  const std::string& file() const { return file_; }
+
+ private:
+  std::FILE* out_ = nullptr;
+  std::string file_;
+  bool byTime_ = false;
+  bool failed_ = false;
+  std::size_t count_ = 0;
+};
 
 }  // namespace engine::input

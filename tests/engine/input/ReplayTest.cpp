@@ -114,6 +114,7 @@ TEST_F(ReplayTest, FrameStampsCountFromTheFirstFrameAfterLoading) {
   ASSERT_EQ(input_.touchCount(), 1);
   EXPECT_EQ(input_.touch(0).fingerId, 4);
   EXPECT_TRUE(input_.replayFinished());
+  EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Info, "Input replay: " + Path("frames.json") + " finished at frame 3"));
 }
 
 TEST_F(ReplayTest, TimeStampsApplyInTheFirstFrameAtOrAfterTheirTime) {
@@ -205,13 +206,30 @@ TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) 
   }
 }
 
-TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSoAndKeepsNoHalfFile) {
-  input_.StartRecording(Path("no-such-folder/rec.json"));
-  Tick({InputEvent::KeyDown(Key::A)});
-  EXPECT_FALSE(input_.StopRecording());
+TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSo) {
+  EXPECT_FALSE(input_.StartRecording(Path("no-such-folder/rec.json")));
   EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Error,
                                  Path("no-such-folder/rec.json") + ": cannot write the input recording"));
   EXPECT_FALSE(input_.recording());
+  Tick({InputEvent::KeyDown(Key::A)});
+  EXPECT_FALSE(input_.StopRecording());
+}
+
+TEST_F(ReplayTest, UnfinishedRecordingLeavesAnEarlierFileAsItWas) {
+  const std::string file = Write("kept.json", R"([{"frame": 0, "event": "quit"}])");
+  {
+    engine::Runtime other({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    auto& in = engine::input::InstallInput(other, engine::input::InputSourceKind::Replay);
+    ASSERT_TRUE(in.StartRecording(file));
+    in.Queue(InputEvent::KeyDown(Key::A));
+    other.Tick(kFrame);
+    EXPECT_TRUE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(engine::input::LoadReplayFile(file, other.log())->events.size(), 1u);
+  }  // going away finishes the recording
+  auto done = engine::input::LoadReplayFile(file, rt_.log());
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(done->events.size(), 2u);  // the pointer where it was, then the key
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
 }
 
 TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {
