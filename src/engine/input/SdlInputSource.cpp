@@ -219,6 +219,10 @@ void SdlInputSource::Translate(const SDL_Event& e, const InputState& state, cons
         if (!down) EndMouseFingers(emit, at);
         return;
       }
+      // A click where no motion was reported (the first one after the window opened, say)
+      // still happens at its own place; it moves the pointer without counting as motion.
+      if (at != mousePixels_) emit(InputEvent::PointerMove(at, {}));
+      mousePixels_ = at;
       emit(down ? InputEvent::ButtonDown(b) : InputEvent::ButtonUp(b));
       return;
     }

@@ -181,6 +181,11 @@ TEST_F(SdlInputTest, MouseInPixelsFromTheBottomLeft) {
   EXPECT_TRUE(input_.PointerReleased(0));
   EXPECT_TRUE(input_.PointerHeld(1));
   EXPECT_FLOAT_EQ(input_.Axis("Mouse ScrollWheel"), -0.1f);
+
+  Button(SDL_BUTTON_LEFT, true, 50, 60);  // no motion reported before this click
+  Tick();
+  EXPECT_EQ(input_.pointerPosition(), Vec(50, kHeight - 1 - 60));
+  EXPECT_EQ(input_.pointerDelta(), Vec(0, 0)) << "a jump to a click is not motion";
 }
 
 TEST_F(SdlInputTest, FingersGetSmallIdsInPixelsAndSdlsMouseCopiesAreIgnored) {
