@@ -370,6 +370,16 @@ void Renderer::RenderNow() {
       }
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mats.data());
     };
+    if (!batching_) {
+      for (const Item* it : list) {
+        GpuMesh* g = d.MeshFor(it->mesh);
+        uploadInstances({it->model});
+        bindAttribs(g->vbo, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        d.Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1, shadowPass);
+      }
+      return;
+    }
     for (const Mesh* key : order) {
       auto& group = byMesh[key];
       const auto& mesh = group.front()->mesh;

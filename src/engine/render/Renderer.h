@@ -79,6 +79,11 @@ class Renderer : public engine::EngineService {
   // Captures written to disk so far.
   int capturesWritten() const { return capturesWritten_; }
 
+  // Merging and instancing of draws (on by default); off draws every renderer on its own,
+  // which benchmarks use as their baseline.
+  void SetBatching(bool on) { batching_ = on; }
+  bool batching() const { return batching_; }
+
   // Draws the scene now, outside a frame (benchmarks); the same as the frame's drawing step.
   void RenderNow();
 
@@ -125,6 +130,7 @@ class Renderer : public engine::EngineService {
   std::vector<Capture> captures_;
   bool renderedThisFrame_ = false;
   int capturesWritten_ = 0;
+  bool batching_ = true;
 };
 
 // The runtime's renderer; installs one that draws nothing when there is none yet, so game

@@ -6,6 +6,8 @@
 
 #include "RenderTestUtil.h"
 #include "engine/render/Effects.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 using namespace engine::render;
 using namespace rendertest;
@@ -84,6 +86,252 @@ TEST_F(OffscreenTest, CaptureOfALitSceneHasTheScreenSizeAndShowsTheObjects) {
   // The top of the picture is sky, the bottom is ground.
   EXPECT_TRUE(Sky(img.At(kW / 2, 2)[0], img.At(kW / 2, 2)[1], img.At(kW / 2, 2)[2]));
   EXPECT_FALSE(Sky(img.At(kW / 2, kH - 3)[0], img.At(kW / 2, kH - 3)[1], img.At(kW / 2, kH - 3)[2]));
+}
+
+
+double MeanLuma(const Image& img, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = img.At(x, y);
+      sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+      ++n;
+    }
+  return n ? sum / n : 0;
+}
+
+TEST_F(OffscreenTest, MissingMaterialFileDrawsMagentaAndSaysWhichFile) {
+  BuildScene();
+  engine::ReadContext ctx = engine::ReadContext::Detached(rt);
+  auto missing = rt.assets().Load<Material>("materials/NoSuchMaterial.json", ctx);
+  cube->GetComponent<MeshRenderer>()->SetSharedMaterial(missing);
+  Image img = Capture("magenta");
+  EXPECT_EQ(CountLogLines(rt.log(), common::LogLevel::Error, "Material \"materials/NoSuchMaterial.json\" cannot be read"), 1);
+  EXPECT_GT(CountPixels(img, [](uint8_t r, uint8_t g, uint8_t b) { return r > 240 && g < 15 && b > 240; }), 300);
+}
+
+TEST_F(OffscreenTest, TransparentMaterialFadesWithItsAlpha) {
+  camera = AddCamera(rt, {0, 0, -3}, {0, 0, 0});
+  auto glass = Coloured({1, 1, 1, 1}, "Lit/Transparent");
+  cube = AddBox(rt, "Pane", {0, 0, 0}, {1, 1, 0.1f}, glass);
+  sun = AddSun(rt, {0, 0, 0});  // shining straight along the view
+  double previous = 1e9;
+  for (float alpha : {1.0f, 0.6f, 0.3f, 0.0f}) {
+    glass->SetColour({1, 1, 1, alpha});
+    Image img = Capture("fade");
+    const uint8_t* c = img.At(kW / 2, kH / 2);
+    // Distance of the pane's centre from the background colour shrinks with the alpha.
+    double d = std::abs(c[0] - 48) + std::abs(c[1] - 76) + std::abs(c[2] - 120);
+    EXPECT_LT(d, previous) << "alpha " << alpha;
+    previous = d;
+    if (alpha == 0.0f) {
+      EXPECT_LT(d, 6) << "fully faded shows the background";
+    }
+  }
+}
+
+TEST_F(OffscreenTest, GreyscaleEffectSwitchesOnAndOff) {
+  BuildScene();
+  auto* grey = camera->object().AddComponent<GreyscaleEffect>();
+  auto colourful = [](uint8_t r, uint8_t g, uint8_t b) { return std::abs(r - g) > 12 || std::abs(g - b) > 12; };
+  EXPECT_EQ(CountPixels(Capture("grey-on"), colourful), 0);
+  grey->SetEnabled(false);
+  EXPECT_GT(CountPixels(Capture("grey-off"), colourful), kW * kH / 10);
+}
+
+TEST_F(OffscreenTest, OutlineEffectDrawsMarkedObjectsInItsLineColour) {
+  BuildScene();
+  auto* effect = camera->object().AddComponent<OutlineEffect>();
+  effect->lineColour0 = {0, 1, 0, 1};
+  auto green = [](uint8_t r, uint8_t g, uint8_t b) { return g > 240 && r < 15 && b < 15; };
+  auto yellow = [](uint8_t r, uint8_t g, uint8_t b) { return r > 240 && g > 240 && b < 15; };
+  EXPECT_EQ(CountPixels(Capture("outline-none"), green), 0) << "nothing is marked yet";
+  auto* marker = cube->AddComponent<Outline>();
+  int ring = CountPixels(Capture("outline-green"), green);
+  EXPECT_GT(ring, 60);
+  effect->lineColour0 = {1, 1, 0, 1};
+  Image img = Capture("outline-yellow");
+  EXPECT_EQ(CountPixels(img, green), 0);
+  EXPECT_NEAR(CountPixels(img, yellow), ring, ring / 10);
+  rt.Destroy(marker);
+  EXPECT_EQ(CountPixels(Capture("outline-removed"), yellow), 0);
+}
+
+TEST_F(OffscreenTest, ShadowsFollowTheQualitySettingAndLightsSwitchOff) {
+  BuildScene();
+  // The ground right behind the cube, away from the sun, is where its shadow falls.
+  auto shadowRegion = [](const Image& img) { return MeanLuma(img, kW / 2 + 20, kH / 2 + 5, kW / 2 + 45, kH / 2 + 25); };
+  renderer->quality().SetShadows(ShadowQuality::All);
+  Image soft = Capture("shadow-all");
+  EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 0);
+  renderer->quality().SetShadows(ShadowQuality::Disable);
+  Image none = Capture("shadow-off");
+  EXPECT_EQ(renderer->lastFrameStats().shadowDrawCalls, 0);
+  EXPECT_GT(shadowRegion(none), shadowRegion(soft) + 20) << "the shadow darkens the ground";
+  renderer->quality().SetShadows(ShadowQuality::HardOnly);
+  renderer->quality().SetShadowResolution(ShadowResolution::Low);
+  Image hard = Capture("shadow-hard");
+  EXPECT_LT(shadowRegion(hard), shadowRegion(none) - 20);
+
+  double lit = MeanLuma(hard, 0, kH / 2, kW, kH);
+  sun->SetOn(false);
+  double dark = MeanLuma(Capture("sun-off"), 0, kH / 2, kW, kH);
+  EXPECT_LT(dark, lit * 0.6) << "the ground is lit by the sun only while it is on";
+  auto* lamp = rt.CreateObject("Lamp")->AddComponent<Light>();
+  lamp->transform().SetPosition({0, 1.5f, -1.5f});
+  lamp->range = 6;
+  lamp->intensity = 2;
+  EXPECT_GT(MeanLuma(Capture("lamp"), 0, kH / 2, kW, kH), dark + 10) << "a point light brightens the ground";
+}
+
+// A white unlit box on black: without multisampling every pixel is one or the other.
+TEST_F(OffscreenTest, AntialiasingBlendsEdgePixels) {
+  camera = AddCamera(rt, {0, 0, -4}, {0, 0, 0});
+  camera->backgroundColour = {0, 0, 0, 1};
+  cube = AddBox(rt, "Box", {0, 0, 0}, {1, 1, 1}, Coloured({1, 1, 1, 1}, "Unlit"));
+  cube->transform().SetEulerAngles({0, 0, 17});
+  auto between = [](uint8_t r, uint8_t, uint8_t) { return r > 20 && r < 235; };
+  renderer->quality().SetAntiAliasing(0);
+  EXPECT_EQ(CountPixels(Capture("aa-off"), between), 0);
+  renderer->quality().SetAntiAliasing(4);
+  EXPECT_GT(CountPixels(Capture("aa-4"), between), 40);
+}
+
+// A 64 x 64 check of single texels on a quad that fills the view: reduced by one level the
+// box filter leaves a flat grey.
+TEST_F(OffscreenTest, TextureReductionSkipsTheFinestLevels) {
+  camera = AddCamera(rt, {0, 0, -1}, {0, 0, 0});
+  camera->orthographic = true;
+  camera->orthographicSize = 0.5f;
+  auto tex = std::make_shared<Texture>(64, 64, Colour{0, 0, 0, 1});
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((x + y) % 2) tex->SetPixel(x, y, {1, 1, 1, 1});
+  tex->filterMode = FilterMode::Point;
+  auto mat = Coloured({1, 1, 1, 1}, "Unlit");
+  mat->SetMainTexture(tex);
+  engine::SceneObject* quad = rt.CreateObject("Quad");
+  quad->AddComponent<MeshFilter>()->mesh = Mesh::CreatePrimitive(PrimitiveType::Quad);
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+  auto spread = [](const Image& img) {
+    int lo = 255, hi = 0;
+    for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
+      for (int x = kW / 2 - 20; x < kW / 2 + 20; ++x) {
+        lo = std::min<int>(lo, img.At(x, y)[0]);
+        hi = std::max<int>(hi, img.At(x, y)[0]);
+      }
+    return hi - lo;
+  };
+  renderer->quality().SetMasterTextureLimit(0);
+  EXPECT_GT(spread(Capture("tex-full")), 200);
+  renderer->quality().SetMasterTextureLimit(1);
+  EXPECT_LT(spread(Capture("tex-half")), 8);
+}
+
+TEST_F(OffscreenTest, ExplosionShaderReadsItsRampPositionAndRadius) {
+  camera = AddCamera(rt, {0, 0, -6}, {0, 0, 0});
+  auto ramp = std::make_shared<Texture>(8, 1, Colour{1, 0, 0, 1});
+  for (int x = 4; x < 8; ++x) ramp->SetPixel(x, 0, {1, 1, 0, 1});  // red when cool, yellow when hot
+  ramp->wrapMode = WrapMode::Clamp;
+  auto mat = std::make_shared<Material>(Shader::Find("Explosion"));
+  mat->SetTexture("_RampTex", ramp);
+  mat->SetVector("_SpherePos", {0, 0, 0, 0});
+  engine::SceneObject* ball = rt.CreateObject("Fireball");
+  ball->transform().SetLocalScale({3, 3, 3});
+  ball->AddComponent<MeshFilter>()->mesh = Mesh::CreatePrimitive(PrimitiveType::Sphere);
+  ball->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+  auto yellow = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b < 60; };
+  auto red = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g < 60 && b < 60; };
+  mat->SetFloat("_Radius", 1.5f);  // the surface sits on the radius: hot
+  Image hot = Capture("boom-hot");
+  mat->SetFloat("_Radius", -4.0f);  // far inside the surface: cool
+  Image cool = Capture("boom-cool");
+  EXPECT_GT(CountPixels(hot, yellow), CountPixels(hot, red));
+  EXPECT_GT(CountPixels(cool, red), CountPixels(cool, yellow));
+  EXPECT_GT(CountPixels(cool, red), 1000);
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+}
+
+TEST_F(OffscreenTest, CaptureFollowsTheScreenSizeAndScalesUp) {
+  BuildScene();
+  renderer->screen().SetResolution(200, 120, false);
+  Image img = Capture("resized");
+  EXPECT_EQ(img.width, 200);
+  EXPECT_EQ(img.height, 120);
+  EXPECT_GT(CountPixels(img, Reddish), 100);
+  std::string path = TempPng("double");
+  ASSERT_TRUE(renderer->CaptureScreenshot(path, 2));
+  rt.Tick(1.0f / 60.0f);
+  ASSERT_TRUE(LoadPng(path, img));
+  EXPECT_EQ(img.width, 400);
+  EXPECT_EQ(img.height, 240);
+  EXPECT_FALSE(renderer->CaptureScreenshot(""));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Screen capture needs a file name"));
+}
+
+// Two thousand bricks, each with its own mesh like the wall kit makes them, sharing one
+// material: merged into one batch, a handful of draw calls in all.
+TEST_F(OffscreenTest, TwoThousandBricksTakeAtMostTwentyDrawCalls) {
+  BuildScene();
+  auto brickMat = Coloured({0.7f, 0.35f, 0.2f, 1});
+  for (int i = 0; i < 2000; ++i) {
+    engine::SceneObject* b = rt.CreateObject("Brick");
+    b->transform().SetPosition({static_cast<float>(i % 50) * 0.42f - 10.0f, 0.1f + static_cast<float>(i / 50) * 0.2f, 4.0f});
+    b->AddComponent<MeshFilter>()->mesh = Mesh::CreateBox({0.4f, 0.18f, 0.2f});
+    b->AddComponent<MeshRenderer>()->SetSharedMaterial(brickMat);
+  }
+  camera->transform().SetPosition({0, 4, -22});
+  camera->transform().LookAt({0, 4, 4});  // the whole wall in view, so nothing is culled
+  Image img = Capture("bricks");
+  const DrawStats& s = renderer->lastFrameStats();
+  EXPECT_LE(s.drawCalls, 20);
+  EXPECT_GE(s.objects, 2000);
+  EXPECT_GT(CountPixels(img, [](uint8_t r, uint8_t g, uint8_t b) { return r > g + 8 && g > b; }), kW * kH / 12)
+      << "the wall, in its own shade, fills the middle of the picture";
+}
+
+TEST(OffscreenGlesTest, TheSameShadersRunOnAGlesContext) {
+  engine::Runtime rt{Options()};
+  RegisterRenderTypes(rt.types());
+  RenderOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.preferGles = true;
+  Renderer& r = InstallRenderer(rt, RenderMode::Offscreen, o);
+  ASSERT_EQ(r.mode(), RenderMode::Offscreen);
+  EXPECT_TRUE(r.isGles()) << r.glVersion();
+  AddBox(rt, "Ground", {0, -0.5f, 0}, {20, 1, 20}, Coloured({0.6f, 0.6f, 0.6f, 1}));
+  AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, Coloured({0.9f, 0.1f, 0.1f, 1}));
+  Camera* cam = AddCamera(rt, {0, 2.5f, -4}, {0, 0.5f, 0});
+  cam->object().AddComponent<OutlineEffect>();
+  cam->object().AddComponent<GreyscaleEffect>()->strength = 0.0f;
+  AddSun(rt, {60, 120, 0});
+  std::string path = TempPng("gles");
+  rt.Tick(0.016f);
+  ASSERT_TRUE(r.CaptureScreenshot(path));
+  rt.Tick(0.016f);
+  Image img;
+  ASSERT_TRUE(LoadPng(path, img));
+  EXPECT_GT(CountPixels(img, Reddish), 300);
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+  for (const auto& e : rt.log().Entries())
+    if (e.level == common::LogLevel::Error) std::printf("log: %s\n", e.text.c_str());
+}
+
+TEST(NullRendererTest, EverythingWorksWithoutDrawingAndCaptureIsRefused) {
+  engine::Runtime rt{Options()};
+  RegisterRenderTypes(rt.types());
+  Renderer& r = InstallRenderer(rt, RenderMode::Null);
+  EXPECT_FALSE(r.drawing());
+  AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, Coloured({1, 0, 0, 1}));
+  AddCamera(rt, {0, 2, -4}, {0, 0, 0});
+  rt.Tick(0.016f);
+  EXPECT_EQ(r.lastFrameStats().drawCalls, 0);
+  EXPECT_FALSE(r.CaptureScreenshot(TempPng("null")));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Screen capture to \"" + TempPng("null") +
+                                                             "\" is not possible: nothing is drawn (no GL context)"));
+  rt.Tick(0.016f);
 }
 
 }  // namespace

@@ -53,6 +53,14 @@ int CountPixels(const Image& img, F pred) {
   return n;
 }
 
+// Log lines of `level` that contain `part` (for lines that end in a system's reason).
+inline int CountLogLines(const common::Log& log, common::LogLevel level, const std::string& part) {
+  int n = 0;
+  for (const auto& e : log.Entries())
+    if (e.level == level && e.text.find(part) != std::string::npos) ++n;
+  return n;
+}
+
 inline std::string TempPng(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("sandbox-render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
