@@ -1,21 +1,25 @@
 #pragma once
 // What the retained UI draws: pictures and text. Both take the pointer by default (a label on
 // a button passes its presses to the button above it).
+#include <memory>
 #include <string>
 
 #include "common/Colour.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Texture.h"
 
 namespace engine::ui {
 
 class Image : public Component {
  public:
+  // A texture from content ("textures/ball.png"); none: a plain rectangle of `colour`.
+  std::shared_ptr<render::Texture> sprite;
   common::Colour colour = common::Colour::White();
   bool raycastTarget = true;
 
   static void Describe(TypeBuilder<Image>& t) {
-    t.Field("colour", &Image::colour).Field("raycastTarget", &Image::raycastTarget);
+    t.Field("sprite", &Image::sprite).Field("colour", &Image::colour).Field("raycastTarget", &Image::raycastTarget);
   }
 };
 

@@ -4,9 +4,10 @@
 
 namespace engine::ui {
 
-void Joystick::Laid(const ScreenRect& restBase, float screenHeight, float scale) {
+void Joystick::Laid(const ScreenRect& restBase, bool ownRing, float screenHeight, float scale) {
   // While pressed, a moved ring is not its rest place.
-  baseRadius_ = std::min(restBase.width, restBase.height) * 0.5f;
+  baseRadius_ = ownRing && kind == JoystickKind::Variable ? std::max(baseSize, 0.0f) * 0.5f * scale
+                                                           : std::min(restBase.width, restBase.height) * 0.5f;
   screenHeight_ = screenHeight;
   scale_ = scale;
   if (!pressed()) baseCentre_ = restCentre_ = restBase.centre();

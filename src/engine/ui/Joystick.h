@@ -25,6 +25,9 @@ class Joystick : public Component, public PointerHandler {
   // rectangle is the base and it draws a plain ring and knob itself.
   Handle<RectLayout> background;
   Handle<RectLayout> handle;
+  // Diameter of the ring of a variable joystick without a ring of its own, reference pixels
+  // (its own rectangle is then only the area where a finger may land).
+  float baseSize = 200.0f;
 
   common::Vector2 Direction() const { return direction_; }
   float Horizontal() const { return direction_.x; }
@@ -45,14 +48,16 @@ class Joystick : public Component, public PointerHandler {
         .Field("handleRange", &Joystick::handleRange)
         .Field("deadZone", &Joystick::deadZone)
         .Field("background", &Joystick::background)
-        .Field("handle", &Joystick::handle);
+        .Field("handle", &Joystick::handle)
+        .Field("baseSize", &Joystick::baseSize);
   }
 
  private:
   friend class UiService;
   static constexpr int kNoPointer = -1000;
-  // Called by each layout: the base's rest place and the screen height for flipping.
-  void Laid(const ScreenRect& restBase, float screenHeight, float scale);
+  // Called by each layout: the base's rest place and the screen height for flipping. The ring
+  // is `restBase` itself unless a variable joystick draws its own.
+  void Laid(const ScreenRect& restBase, bool ownRing, float screenHeight, float scale);
   void Track(common::Vector2 screenTopLeft);
   common::Vector2 BaseShift() const;  // reference pixels, y up
   float Scale() const { return scale_ > 0.0f ? scale_ : 1.0f; }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,12 @@ class UiTest : public testing::Test {
     std::filesystem::create_directories(dir_ / "config");
     std::filesystem::create_directories(dir_ / "templates");
     Write("scenes/build.json", R"({"scenes": ["Ui"]})");
+    // The real font, so that text is measured as the game measures it.
+    if (const char* content = std::getenv("SANDBOX_CONTENT_DIR")) {
+      std::error_code ec;
+      std::filesystem::create_directories(dir_ / "fonts");
+      std::filesystem::copy_file(std::filesystem::path(content) / "fonts" / "DejaVuSans.ttf", dir_ / "fonts" / "DejaVuSans.ttf", ec);
+    }
   }
   ~UiTest() override {
     rt_.reset();

@@ -1,0 +1,25 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiService.h"
+
+namespace engine::ui {
+
+UiService* EventSystem::Service() const { return runtime().Service<UiService>(); }
+
+bool EventSystem::IsPointerOverUI() const {
+  const UiService* s = Service();
+  return s && s->IsPointerOverUI();
+}
+
+bool EventSystem::IsPointOverUI(common::Vector2 screenPoint) const {
+  const UiService* s = Service();
+  return s && s->IsPointOverUI(screenPoint);
+}
+
+bool EventSystem::IsFingerOverUI(int fingerId) const {
+  const UiService* s = Service();
+  return s && s->IsFingerOverUI(fingerId);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,128 @@
+#include "engine/ui/UiBridge.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <cstdint>
+#include <map>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine::ui::bridge {
+
+const input::InputState* Input(const Runtime& rt) {
+  const auto* in = rt.Service<input::Input>();
+  return in ? &in->state() : nullptr;
+}
+
+common::Vector2 ScreenSize(const Runtime& rt) {
+  const auto* r = rt.Service<render::Renderer>();
+  if (!r) return {};
+  auto& screen = const_cast<render::Renderer*>(r)->screen();
+  return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
+
+struct GlBackend::State {
+  bool initialised = false;
+  bool failed = false;
+  struct Uploaded {
+    GLuint name = 0;
+    uint64_t version = 0;
+  };
+  std::map<const render::Texture*, Uploaded> textures;
+  std::map<const render::Texture*, std::weak_ptr<render::Texture>> owners;
+  SDL_Cursor* cursor = nullptr;
+};
+
+GlBackend::GlBackend() : state_(std::make_unique<State>()) {}
+
+GlBackend::~GlBackend() {
+  if (state_->cursor) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(state_->cursor);
+  }
+  // The context may already be gone with the renderer; GL names die with it.
+  if (state_->initialised && SDL_GL_GetCurrentContext()) {
+    for (auto& [tex, up] : state_->textures) glDeleteTextures(1, &up.name);
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+}
+
+static bool Drawing(Runtime& rt) {
+  auto* r = rt.Service<render::Renderer>();
+  return r && r->drawing() && SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void GlBackend::Present(Runtime& rt, ImDrawData* data) {
+  if (!data || !Drawing(rt) || state_->failed) return;
+  if (!state_->initialised) {
+    auto* r = rt.Service<render::Renderer>();
+    if (!ImGui_ImplOpenGL3_Init(r->isGles() ? "#version 300 es" : "#version 330 core")) {
+      rt.log().Error("UI drawing could not start on this GL context; the UI is laid out but not drawn");
+      state_->failed = true;
+      return;
+    }
+    state_->initialised = true;
+  }
+  ImGui_ImplOpenGL3_NewFrame();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+void* GlBackend::TextureId(Runtime& rt, const std::shared_ptr<render::Texture>& picture) {
+  if (!picture || !Drawing(rt) || picture->width() <= 0 || picture->height() <= 0) return nullptr;
+  // Pictures that are gone free their GPU copy.
+  for (auto it = state_->owners.begin(); it != state_->owners.end();) {
+    if (it->second.expired()) {
+      glDeleteTextures(1, &state_->textures[it->first].name);
+      state_->textures.erase(it->first);
+      it = state_->owners.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  State::Uploaded& up = state_->textures[picture.get()];
+  state_->owners[picture.get()] = picture;
+  if (up.name != 0 && up.version == picture->version()) return reinterpret_cast<void*>(static_cast<intptr_t>(up.name));
+  if (up.name == 0) glGenTextures(1, &up.name);
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, up.name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->width(), picture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               picture->pixels().data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  up.version = picture->version();
+  return reinterpret_cast<void*>(static_cast<intptr_t>(up.name));
+}
+
+bool GlBackend::SetCursor(const std::shared_ptr<render::Texture>& picture, common::Vector2 hotSpot) {
+  // No video (headless): the choice is still kept by the service.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Cursor* made = nullptr;
+  if (picture && picture->width() > 0 && picture->height() > 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->pixels().data()), picture->width(),
+                                                        picture->height(), 32, picture->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      made = SDL_CreateColorCursor(s, static_cast<int>(hotSpot.x), static_cast<int>(hotSpot.y));
+      SDL_FreeSurface(s);
+    }
+    if (!made) return false;
+  }
+  SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+  if (state_->cursor) SDL_FreeCursor(state_->cursor);
+  state_->cursor = made;
+  return true;
+}
+
+}  // namespace engine::ui::bridge

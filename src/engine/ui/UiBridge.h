@@ -1,0 +1,55 @@
+#pragma once
+// Where the UI meets the other services: the input state it reads, the screen it lays out on,
+// and the renderer's GL context it draws into. Kept in one file so the service itself speaks
+// only of layout, events and drawing lists.
+#include <memory>
+
+#include "common/Vector.h"
+
+struct ImDrawData;
+
+namespace engine {
+class Runtime;
+}
+namespace engine::input {
+class InputState;
+}
+namespace engine::render {
+class Texture;
+}
+
+namespace engine::ui {
+
+class UiService;
+
+namespace bridge {
+
+// The frame's input state, or null without an input service.
+const input::InputState* Input(const Runtime& rt);
+// The screen's size in pixels; zero without a renderer.
+common::Vector2 ScreenSize(const Runtime& rt);
+
+// GL side of the UI: the font atlas and pictures on the GPU, drawing the frame's lists, the
+// system cursor. Everything is a no-op while the renderer has no GL context.
+class GlBackend {
+ public:
+  GlBackend();
+  ~GlBackend();
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  // Draws the lists into the current frame of the renderer's context.
+  void Present(Runtime& rt, ImDrawData* data);
+  // The GPU name of a picture for ImGui (0 while there is no GL context).
+  void* TextureId(Runtime& rt, const std::shared_ptr<render::Texture>& picture);
+  // The system cursor: a picture with its hot spot (pixels from the top left). Null restores
+  // the arrow. Returns false when the platform cannot show it (no window).
+  bool SetCursor(const std::shared_ptr<render::Texture>& picture, common::Vector2 hotSpot);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace bridge
+}  // namespace engine::ui

@@ -1,0 +1,634 @@
+#include "engine/ui/UiService.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputState.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiBridge.h"
+#include "engine/render/Texture.h"
+
+namespace engine::ui {
+
+namespace {
+
+// The font is rasterised once at this size and scaled for every text.
+constexpr float kFontPixels = 40.0f;
+
+ImU32 ToU32(common::Colour c, float alpha = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+common::Colour Tint(common::Colour a, common::Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+template <class T>
+T* Enabled(const SceneObject& o) {
+  for (T* c : o.GetComponents<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+// RAII for the current ImGui context: several runtimes (tests) each have their own.
+struct ContextScope {
+  explicit ContextScope(ImGuiContext* c) : previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+  ~ContextScope() { ImGui::SetCurrentContext(previous); }
+  ImGuiContext* previous;
+};
+
+}  // namespace
+
+UiService::UiService(Runtime& runtime, UiOptions options)
+    : runtime_(runtime), options_(std::move(options)), gui_(*this) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  // The game keeps no GUI layout files.
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+
+  const std::string path = runtime_.ContentPath(options_.fontPath);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!bytes.empty()) {
+    // The atlas frees the data with its own allocator.
+    void* data = ImGui::MemAlloc(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    font_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kFontPixels, &cfg,
+                                           io.Fonts->GetGlyphRangesCyrillic());
+  }
+  if (!font_) {
+    runtime_.log().Error("UI font " + options_.fontPath + " could not be read; texts fall back to a font without Cyrillic");
+    ImFontConfig cfg;
+    cfg.SizePixels = kFontPixels;
+    font_ = io.Fonts->AddFontDefault(&cfg);
+  }
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; the renderer uploads it
+  screen_ = CurrentScreenSize();
+  ImGui::SetCurrentContext(previous);
+  gl_ = std::make_unique<bridge::GlBackend>();
+}
+
+UiService::~UiService() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  gl_.reset();
+  ImGui::DestroyContext(context_);
+  if (previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+const input::InputState* UiService::InputNow() const { return bridge::Input(runtime_); }
+
+common::Vector2 UiService::CurrentScreenSize() const {
+  common::Vector2 s = bridge::ScreenSize(runtime_);
+  if (!(s.x > 0.0f) || !(s.y > 0.0f)) s = options_.headlessScreen;
+  return s;
+}
+
+// --- layout ------------------------------------------------------------------
+
+void UiService::Layout() {
+  screen_ = CurrentScreenSize();
+  nodes_.clear();
+  nodeIndex_.clear();
+  struct Root {
+    Canvas* canvas;
+    SceneObject* object;
+  };
+  std::vector<Root> roots;
+  for (SceneObject* o : runtime_.AllObjects()) {
+    if (!o->activeInHierarchy() || o->isPrototype()) continue;
+    Canvas* c = o->GetComponent<Canvas>();
+    if (!c) continue;
+    bool nested = false;
+    for (Transform* p = o->transform().parent(); p && !nested; p = p->parent())
+      nested = p->object().GetComponent<Canvas>() != nullptr;
+    if (!nested) roots.push_back({c, o});
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+  for (const Root& r : roots) {
+    if (!r.canvas->enabled()) continue;
+    const float scale = Canvas::ScaleFor(screen_, r.canvas->referenceResolution, r.canvas->matchWidthOrHeight);
+    r.canvas->scaleFactor_ = scale;
+    Visit(*r.object, {0.0f, 0.0f, screen_.x, screen_.y}, scale, 1.0f, true, true);
+  }
+  // A drop-down list that was hidden or switched off closes.
+  if (auto* d = static_cast<Dropdown*>(popup_.get()); d && (!d->expanded() || !NodeOf(&d->object()))) {
+    d->Hide();
+    popup_.Reset();
+  }
+}
+
+void UiService::Visit(SceneObject& o, const ScreenRect& rect, float scale, float alpha, bool interactable, bool blocks) {
+  if (!o.activeInHierarchy()) return;
+  if (Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
+  if (CanvasGroup* g = Enabled<CanvasGroup>(o)) {
+    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    interactable = interactable && g->interactable;
+    blocks = blocks && g->blocksRaycasts;
+  }
+  if (RectLayout* r = o.GetComponent<RectLayout>()) r->screenRect_ = rect;
+
+  bool target = false;
+  if (blocks) {
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) target = true;
+      if (auto* txt = dynamic_cast<Text*>(c.get()); txt && txt->raycastTarget) target = true;
+      if (dynamic_cast<PointerHandler*>(c.get())) target = true;
+    }
+  }
+  nodeIndex_[&o] = nodes_.size();
+  nodes_.push_back({&o, rect, alpha, scale, interactable, target});
+  if (auto* d = o.GetComponent<Dropdown>(); d && d->expanded() && d->isActiveAndEnabled()) popup_ = d;
+
+  GridLayout* grid = Enabled<GridLayout>(o);
+  int cell = 0;
+  for (Transform* child : o.transform().children()) {
+    SceneObject& co = child->object();
+    if (!co.activeInHierarchy()) continue;
+    RectLayout* cr = co.GetComponent<RectLayout>();
+    ScreenRect childRect = rect;
+    if (grid && cr) childRect = grid->Cell(cell++, rect, scale);
+    else if (cr) childRect = cr->Place(rect, scale);
+    Visit(co, childRect, scale, alpha, interactable, blocks);
+  }
+  if (Joystick* j = o.GetComponent<Joystick>()) {
+    const RectLayout* ring = j->background.get();
+    const bool hasRing = ring && NodeOf(&ring->object());
+    j->Laid(hasRing ? ring->screenRect() : rect, !hasRing, screen_.y, scale);
+  }
+}
+
+const UiService::Node* UiService::NodeOf(const SceneObject* o) const {
+  auto it = nodeIndex_.find(o);
+  return it == nodeIndex_.end() ? nullptr : &nodes_[it->second];
+}
+
+std::vector<ScreenRect> UiService::PopupRows() const {
+  std::vector<ScreenRect> rows;
+  auto* d = static_cast<Dropdown*>(popup_.get());
+  if (!d || !d->expanded()) return rows;
+  const Node* n = NodeOf(&d->object());
+  if (!n) return rows;
+  const float h = n->rect.height;
+  const float total = h * static_cast<float>(d->options.size());
+  // Below the list when it fits, else above it, else from the top of the screen.
+  float y = n->rect.yMax();
+  if (y + total > screen_.y) y = n->rect.y - total >= 0.0f ? n->rect.y - total : std::max(0.0f, screen_.y - total);
+  for (std::size_t i = 0; i < d->options.size(); ++i)
+    rows.push_back({n->rect.x, y + h * static_cast<float>(i), n->rect.width, h});
+  return rows;
+}
+
+const UiService::Node* UiService::Raycast(common::Vector2 p) const {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+    if (it->target && it->rect.Contains(p)) return &*it;
+  return nullptr;
+}
+
+SceneObject* UiService::HandlerFor(SceneObject* hit) const {
+  for (SceneObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr) {
+    for (const auto& c : o->components())
+      if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return o;
+    if (o->GetComponent<Canvas>()) break;  // events stay inside their canvas
+  }
+  return nullptr;
+}
+
+bool UiService::HandlerInteractable(SceneObject* handler) const {
+  const Node* n = NodeOf(handler);
+  if (!n || !n->interactable) return false;
+  if (auto* s = handler->GetComponent<Selectable>(); s && !s->interactable) return false;
+  return true;
+}
+
+SceneObject* UiService::ObjectAt(common::Vector2 screenPoint) const {
+  const common::Vector2 p = FlipY(screenPoint, screen_.y);
+  for (const ScreenRect& r : PopupRows())
+    if (r.Contains(p)) return &popup_->object();
+  const Node* n = Raycast(p);
+  return n ? n->object : nullptr;
+}
+
+bool UiService::IsPointOverUI(common::Vector2 screenPoint) const { return ObjectAt(screenPoint) != nullptr; }
+
+bool UiService::IsPointerOverUI() const {
+  const input::InputState* in = InputNow();
+  return in && IsPointOverUI(in->pointerPosition());
+}
+
+bool UiService::IsFingerOverUI(int fingerId) const {
+  const input::InputState* in = InputNow();
+  if (!in) return false;
+  for (const auto& t : in->touches())
+    if (t.fingerId == fingerId) return IsPointOverUI(t.position);
+  return false;
+}
+
+// --- pointer events ------------------------------------------------------------
+
+std::vector<UiService::PointerSample> UiService::Samples(const input::InputState& in) const {
+  std::vector<PointerSample> out;
+  if (!in.touches().empty()) {
+    // Fingers are pointers of their own: a thumb on a joystick and another on a button.
+    for (const auto& t : in.touches()) {
+      const bool ended = t.phase == input::TouchPhase::Ended || t.phase == input::TouchPhase::Canceled;
+      out.push_back({t.fingerId, t.position, t.phase == input::TouchPhase::Began, !ended, ended});
+    }
+    return out;
+  }
+  const bool down = in.KeyDown(input::Key::Mouse0), up = in.KeyUp(input::Key::Mouse0);
+  const bool held = in.KeyHeld(input::Key::Mouse0);
+  if (down || up || held || tracks_.count(-1)) out.push_back({-1, in.pointerPosition(), down, held, up});
+  return out;
+}
+
+void UiService::ProcessPointers(EventSystem& events, const input::InputState& in) {
+  for (auto& [id, t] : tracks_) t.seen = false;
+  for (const PointerSample& s : Samples(in)) {
+    // Down, then up: a press and a release in one frame are both delivered, in that order.
+    if (s.down) PointerDown(events, s);
+    auto it = tracks_.find(s.id);
+    if (it == tracks_.end()) continue;
+    it->second.seen = true;
+    if (!s.down && (s.held || s.up) && !(s.position == it->second.last)) {
+      PointerEventData e{s.id, s.position, it->second.pressPosition, s.position - it->second.last};
+      it->second.last = s.position;
+      if (SceneObject* o = it->second.pressed.get())
+        for (const auto& c : o->components())
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnDrag(e);
+    }
+    if (s.up || !s.held) {
+      PointerUp(s, it->second);
+      tracks_.erase(s.id);
+    }
+  }
+  // A pointer that vanished (focus lost, the finger list was cleared) ends its press.
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    PointerSample gone{it->first, it->second.last, false, false, true};
+    PointerTrack track = it->second;
+    it = tracks_.erase(it);
+    track.last = gone.position;
+    PointerUp(gone, track);
+  }
+}
+
+void UiService::PointerDown(EventSystem& events, const PointerSample& s) {
+  const common::Vector2 p = FlipY(s.position, screen_.y);
+  // An open list takes the next press: an option is chosen, anything else just closes it.
+  if (auto* d = static_cast<Dropdown*>(popup_.get()); d && d->expanded()) {
+    std::vector<ScreenRect> rows = PopupRows();
+    d->Hide();
+    popup_.Reset();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Contains(p)) {
+        d->SetValue(static_cast<int>(i));
+        break;
+      }
+    tracks_.erase(s.id);
+    return;
+  }
+  const Node* hit = Raycast(p);
+  SceneObject* handler = hit ? HandlerFor(hit->object) : nullptr;
+  if (handler && !HandlerInteractable(handler)) handler = nullptr;
+  events.SetSelected(handler && handler->GetComponent<Selectable>() ? handler : nullptr);
+  PointerTrack track;
+  track.pressed = handler;
+  track.pressPosition = s.position;
+  track.last = s.position;
+  track.seen = true;
+  tracks_[s.id] = track;
+  if (!handler) return;
+  PointerEventData e{s.id, s.position, s.position, {}};
+  for (const auto& c : handler->components())
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerDown(e);
+}
+
+void UiService::PointerUp(const PointerSample& s, PointerTrack& track) {
+  SceneObject* o = track.pressed.get();
+  if (!o) return;
+  PointerEventData e{s.id, s.position, track.pressPosition, s.position - track.last};
+  std::vector<PointerHandler*> handlers;
+  for (const auto& c : o->components())
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) handlers.push_back(h);
+  for (PointerHandler* h : handlers) h->OnPointerUp(e);
+  if (!s.up) return;  // a press that was taken away is no click
+  const Node* hit = Raycast(FlipY(s.position, screen_.y));
+  if (!hit || HandlerFor(hit->object) != o || !HandlerInteractable(o)) return;
+  for (const auto& c : o->components())
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerClick(e);
+}
+
+// --- frame -------------------------------------------------------------------
+
+void UiService::OnFrameBegin() {
+  Layout();
+  EventSystem* events = nullptr;
+  for (EventSystem* e : runtime_.FindObjectsOfType<EventSystem>())
+    if (e->isActiveAndEnabled()) {
+      events = e;
+      break;
+    }
+  const input::InputState* in = InputNow();
+  if (!events || !in) {
+    tracks_.clear();
+    return;
+  }
+  ProcessPointers(*events, *in);
+}
+
+void UiService::OnSceneLoaded() {
+  tracks_.clear();
+  popup_.Reset();
+}
+
+void UiService::OnFocus(bool hasFocus) {
+  if (!hasFocus) guiMouseHeld_ = false;
+}
+
+void UiService::FeedGui() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(screen_.x, screen_.y);
+  const float dt = runtime_.time().unscaledDeltaTime();
+  io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+  const input::InputState* in = InputNow();
+  if (!in) {
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
+    return;
+  }
+  const common::Vector2 p = FlipY(in->pointerPosition(), screen_.y);
+  io.MousePos = ImVec2(p.x, p.y);
+  // A press and a release in one frame are shown to the GUI as a press now and the release in
+  // the next frame, so that the click is not lost.
+  const bool tapped = in->KeyDown(input::Key::Mouse0) && in->KeyUp(input::Key::Mouse0);
+  io.MouseDown[0] = in->KeyHeld(input::Key::Mouse0) || tapped;
+  io.MouseDown[1] = in->KeyHeld(input::Key::Mouse1);
+  io.MouseWheel = in->wheel().y;
+}
+
+void UiService::OnGuiBegin() {
+  ContextScope scope(context_);
+  screen_ = CurrentScreenSize();
+  FeedGui();
+  ImGui::NewFrame();
+  inFrame_ = true;
+  ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(ImVec2(screen_.x, screen_.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::Begin("##immediate", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleVar(2);
+  gui_.inPass_ = true;
+  gui_.nextId_ = 0;
+}
+
+void UiService::OnGuiEnd() {
+  if (!inFrame_) return;
+  ContextScope scope(context_);
+  gui_.inPass_ = false;
+  ImGui::End();
+  Layout();
+  DrawRetained(*ImGui::GetBackgroundDrawList());
+  // A cursor chosen before the window existed is shown once it does.
+  if (cursor_ && !cursorShown_) cursorShown_ = gl_->SetCursor(cursor_, cursorHotSpot_);
+  ImGui::Render();
+  inFrame_ = false;
+  gl_->Present(runtime_, ImGui::GetDrawData());
+}
+
+bool UiService::SetCursor(std::shared_ptr<render::Texture> picture, common::Vector2 hotSpot) {
+  cursor_ = std::move(picture);
+  cursorHotSpot_ = hotSpot;
+  cursorShown_ = gl_->SetCursor(cursor_, cursorHotSpot_);
+  return cursorShown_;
+}
+
+// --- drawing -------------------------------------------------------------------
+
+void UiService::DrawText(ImDrawList& list, const ScreenRect& r, std::string_view text, float size, unsigned colour,
+                         int align, bool wrap) const {
+  if (text.empty() || !(size > 0.0f) || !font_) return;
+  const float scale = size / font_->FontSize;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  // Break into lines first so that every line is aligned on its own.
+  std::vector<std::pair<const char*, const char*>> lines;
+  for (const char* s = begin; s < end;) {
+    const char* nl = std::find(s, end, '\n');
+    const char* lineEnd = nl;
+    if (wrap && r.width > 0.0f) {
+      const char* cut = font_->CalcWordWrapPositionA(scale, s, nl, r.width);
+      if (cut == s && cut < nl) ++cut;  // one glyph wider than the box still advances
+      lineEnd = cut;
+    }
+    lines.push_back({s, lineEnd});
+    s = lineEnd;
+    if (s == nl) ++s;
+    else
+      while (s < end && *s == ' ') ++s;
+  }
+  const float lineHeight = size;
+  const float total = lineHeight * static_cast<float>(lines.size());
+  const int h = align % 3, v = align / 3;
+  float y = v == 0 ? r.y : (v == 1 ? r.y + (r.height - total) * 0.5f : r.yMax() - total);
+  list.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), true);
+  for (const auto& [s, e] : lines) {
+    const float w = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, s, e).x;
+    const float x = h == 0 ? r.x : (h == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
+    list.AddText(font_, size, ImVec2(x, y), colour, s, e);
+    y += lineHeight;
+  }
+  list.PopClipRect();
+}
+
+void UiService::DrawRetained(ImDrawList& list) {
+  for (const Node& n : nodes_) DrawNode(list, n);
+  DrawPopup(list);
+}
+
+void UiService::DrawNode(ImDrawList& list, const Node& n) {
+  const SceneObject& o = *n.object;
+  const ScreenRect& r = n.rect;
+  const ImVec2 a(r.x, r.y), b(r.xMax(), r.yMax());
+  const float round = 6.0f * n.scale;
+  const Selectable* sel = Enabled<Selectable>(o);
+  common::Colour state = sel ? sel->StateColour() : common::Colour::White();
+  if (sel && !n.interactable) state = sel->disabledColour;
+
+  if (const Image* img = Enabled<Image>(o)) {
+    // A toggle's mark shows only while the toggle is on.
+    bool hidden = false;
+    if (Transform* p = o.transform().parent())
+      for (Toggle* t : p->object().GetComponentsInChildren<Toggle>())
+        if (t->graphic.get() == img && !t->isOn) hidden = true;
+    for (Toggle* t : o.GetComponents<Toggle>())
+      if (t->graphic.get() == img && !t->isOn) hidden = true;
+    if (!hidden) {
+      const ImU32 colour = ToU32(sel ? Tint(img->colour, state) : img->colour, n.alpha);
+      if (void* tex = img->sprite ? gl_->TextureId(runtime_, img->sprite) : nullptr) list.AddImage(tex, a, b, ImVec2(0, 0), ImVec2(1, 1), colour);
+      else list.AddRectFilled(a, b, colour);
+    }
+  } else if (sel && !dynamic_cast<const Toggle*>(sel) && !dynamic_cast<const Slider*>(sel)) {
+    list.AddRectFilled(a, b, ToU32(state, n.alpha), round);
+    list.AddRect(a, b, ToU32({0.35f, 0.35f, 0.38f, 1.0f}, n.alpha), round, 0, std::max(1.0f, n.scale));
+  }
+
+  if (const auto* t = dynamic_cast<const Toggle*>(sel); t) {
+    const float side = std::min(r.height, r.width) * 0.8f;
+    const ImVec2 ba(r.x + (r.height - side) * 0.5f, r.y + (r.height - side) * 0.5f), bb(ba.x + side, ba.y + side);
+    if (!t->graphic) {
+      list.AddRectFilled(ba, bb, ToU32(state, n.alpha), round);
+      list.AddRect(ba, bb, ToU32({0.3f, 0.3f, 0.3f, 1.0f}, n.alpha), round, 0, std::max(1.0f, 2.0f * n.scale));
+      if (t->isOn) {
+        const ImVec2 pts[3] = {ImVec2(ba.x + side * 0.2f, ba.y + side * 0.5f), ImVec2(ba.x + side * 0.42f, ba.y + side * 0.75f),
+                               ImVec2(ba.x + side * 0.8f, ba.y + side * 0.25f)};
+        list.AddPolyline(pts, 3, ToU32({0.1f, 0.5f, 0.1f, 1.0f}, n.alpha), 0, std::max(2.0f, side * 0.12f));
+      }
+    }
+  }
+  if (const auto* s = dynamic_cast<const Slider*>(sel); s) {
+    const float cy = r.y + r.height * 0.5f, th = std::max(4.0f, r.height * 0.2f);
+    const float kx = r.x + r.width * s->normalizedValue();
+    list.AddRectFilled(ImVec2(r.x, cy - th * 0.5f), ImVec2(r.xMax(), cy + th * 0.5f), ToU32({0.6f, 0.6f, 0.6f, 1.0f}, n.alpha), th * 0.5f);
+    list.AddRectFilled(ImVec2(r.x, cy - th * 0.5f), ImVec2(kx, cy + th * 0.5f), ToU32(s->fillColour, n.alpha), th * 0.5f);
+    list.AddCircleFilled(ImVec2(kx, cy), r.height * 0.4f, ToU32(state, n.alpha));
+    list.AddCircle(ImVec2(kx, cy), r.height * 0.4f, ToU32({0.3f, 0.3f, 0.3f, 1.0f}, n.alpha), 0, std::max(1.0f, n.scale));
+  }
+  if (const auto* d = dynamic_cast<const Dropdown*>(sel); d) {
+    const float s = r.height * 0.25f, cx = r.xMax() - r.height * 0.5f, cy = r.y + r.height * 0.5f;
+    list.AddTriangleFilled(ImVec2(cx - s, cy - s * 0.5f), ImVec2(cx + s, cy - s * 0.5f), ImVec2(cx, cy + s * 0.6f),
+                           ToU32({0.2f, 0.2f, 0.2f, 1.0f}, n.alpha));
+    if (!d->captionText) {
+      const ScreenRect inner{r.x + 12.0f * n.scale, r.y, r.width - r.height - 12.0f * n.scale, r.height};
+      DrawText(list, inner, d->shownText(), 28.0f * n.scale, ToU32(common::Colour::Black(), n.alpha),
+               static_cast<int>(TextAlign::MiddleLeft), false);
+    }
+  }
+  if (const Joystick* j = Enabled<Joystick>(o); j && !j->background && !j->handle) {
+    const ImVec2 c(j->baseCentre().x, j->baseCentre().y);
+    const float rad = j->baseRadius();
+    list.AddCircleFilled(c, rad, ToU32({1.0f, 1.0f, 1.0f, 0.25f}, n.alpha));
+    list.AddCircle(c, rad, ToU32({1.0f, 1.0f, 1.0f, 0.6f}, n.alpha), 0, std::max(2.0f, 3.0f * n.scale));
+    const common::Vector2 d = j->Direction() * (rad * std::max(j->handleRange, 0.0f));
+    list.AddCircleFilled(ImVec2(c.x + d.x, c.y - d.y), rad * 0.4f, ToU32({1.0f, 1.0f, 1.0f, 0.7f}, n.alpha));
+  }
+  if (const Text* t = Enabled<Text>(o))
+    DrawText(list, r, t->text, t->fontSize * n.scale, ToU32(t->colour, n.alpha), static_cast<int>(t->alignment), t->wordWrap);
+}
+
+void UiService::DrawPopup(ImDrawList& list) {
+  auto* d = static_cast<Dropdown*>(popup_.get());
+  if (!d) return;
+  const Node* n = NodeOf(&d->object());
+  if (!n) return;
+  const std::vector<ScreenRect> rows = PopupRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScreenRect& r = rows[i];
+    const bool chosen = static_cast<int>(i) == d->value;
+    list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()),
+                       ToU32(chosen ? common::Colour{0.8f, 0.88f, 1.0f, 1.0f} : common::Colour::White(), n->alpha));
+    list.AddRect(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32({0.6f, 0.6f, 0.6f, 1.0f}, n->alpha));
+    const ScreenRect inner{r.x + 12.0f * n->scale, r.y, r.width - 24.0f * n->scale, r.height};
+    DrawText(list, inner, d->options[i], 28.0f * n->scale, ToU32(common::Colour::Black(), n->alpha),
+             static_cast<int>(TextAlign::MiddleLeft), false);
+  }
+}
+
+bool UiService::CanShow(std::string_view utf8) const {
+  if (!font_) return false;
+  const char* s = utf8.data();
+  const char* end = s + utf8.size();
+  while (s < end) {
+    unsigned int c = 0;
+    const int n = ImTextCharFromUtf8(&c, s, end);
+    if (n <= 0) return false;
+    s += n;
+    if (c == '\n' || c == ' ') continue;
+    if (!font_->FindGlyphNoFallback(static_cast<ImWchar>(c))) return false;
+  }
+  return true;
+}
+
+// --- immediate-mode GUI ------------------------------------------------------------
+
+ImmediateGui* ImmediateGui::Of(Runtime& rt) {
+  UiService* s = rt.Service<UiService>();
+  return s ? &s->gui() : nullptr;
+}
+
+float ImmediateGui::screenWidth() const { return service_->screen_.x; }
+float ImmediateGui::screenHeight() const { return service_->screen_.y; }
+
+bool ImmediateGui::Usable(const char* what) {
+  if (inPass_) return true;
+  if (!warnedOutside_) {
+    service_->runtime_.log().Warning(std::string("GUI ") + what + " called outside a GUI pass; nothing is drawn");
+    warnedOutside_ = true;
+  }
+  return false;
+}
+
+static float FontSizeOf(const GuiStyle& style, float screenHeight) {
+  return style.fontSize > 0.0f ? style.fontSize : std::max(12.0f, screenHeight / 30.0f);
+}
+
+bool ImmediateGui::Button(const ScreenRect& r, std::string_view text, const GuiStyle& style) {
+  if (!Usable("button")) return false;
+  ContextScope scope(service_->context_);
+  ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+  ImGui::PushID(nextId_++);
+  const bool clicked = ImGui::InvisibleButton("##button", ImVec2(std::max(r.width, 1.0f), std::max(r.height, 1.0f)));
+  const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+  ImGui::PopID();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const common::Colour bg = active ? style.activeBackground : (hovered ? style.hoverBackground : style.normalBackground);
+  list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(bg), 4.0f);
+  const ScreenRect inner{r.x + style.padding, r.y + style.padding, r.width - 2.0f * style.padding, r.height - 2.0f * style.padding};
+  service_->DrawText(list, inner, text, FontSizeOf(style, service_->screen_.y), ToU32(style.textColour),
+                     static_cast<int>(style.alignment), style.wordWrap);
+  return clicked;
+}
+
+void ImmediateGui::Label(const ScreenRect& r, std::string_view text, const GuiStyle& style) {
+  if (!Usable("label")) return;
+  ContextScope scope(service_->context_);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (style.labelBackground.a > 0.0f) list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(style.labelBackground));
+  const ScreenRect inner{r.x + style.padding, r.y + style.padding, r.width - 2.0f * style.padding, r.height - 2.0f * style.padding};
+  service_->DrawText(list, inner, text, FontSizeOf(style, service_->screen_.y), ToU32(style.textColour),
+                     static_cast<int>(style.labelAlignment), style.wordWrap);
+}
+
+void ImmediateGui::Box(const ScreenRect& r, common::Colour colour) {
+  if (!Usable("box")) return;
+  ContextScope scope(service_->context_);
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(colour));
+}
+
+}  // namespace engine::ui

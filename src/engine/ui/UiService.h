@@ -1,0 +1,158 @@
+#pragma once
+// The UI back-end. Each frame:
+//   frame begin: lays out the retained canvases and, when the scene has an event system, turns
+//                the input service's pointer state into pointer events on the controls (so a
+//                replayed input drives the UI exactly as live input does);
+//   GUI begin:   starts an immediate-mode GUI frame fed from the same input state;
+//   (the components' OnGui hooks run)
+//   GUI end:     lays out again, draws the canvases below the immediate-mode controls and hands
+//                everything to the renderer's GL context. Without a GL context nothing is drawn,
+//                but layout and hit tests run all the same (tests, headless runs).
+// Dear ImGui draws the lot and hit-tests the immediate-mode buttons.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/Vector.h"
+#include "engine/core/EngineService.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Geometry.h"
+#include "engine/ui/ImmediateGui.h"
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawList;
+
+namespace engine {
+class Runtime;
+class SceneObject;
+class Component;
+}  // namespace engine
+
+namespace engine::input {
+class InputState;
+}
+namespace engine::render {
+class Texture;
+}
+
+namespace engine::ui {
+
+namespace bridge {
+class GlBackend;
+}
+class Dropdown;
+class EventSystem;
+
+struct UiOptions {
+  // The screen size used when there is no renderer (pixels).
+  common::Vector2 headlessScreen{1280.0f, 720.0f};
+  // The font for every text: Latin and Cyrillic.
+  std::string fontPath = "fonts/DejaVuSans.ttf";
+};
+
+class UiService final : public EngineService {
+ public:
+  UiService(Runtime& runtime, UiOptions options = {});
+  ~UiService() override;
+  UiService(const UiService&) = delete;
+  UiService& operator=(const UiService&) = delete;
+
+  ImmediateGui& gui() { return gui_; }
+
+  // Screen pixels of the current frame.
+  common::Vector2 screenSize() const { return screen_; }
+  // Lays the canvases out now (done at frame begin and again before drawing).
+  void Layout();
+
+  // Hit tests against the last layout. Points are screen pixels, origin at the bottom left.
+  bool IsPointOverUI(common::Vector2 screenPoint) const;
+  // The object under the point that takes pointer events, or null.
+  SceneObject* ObjectAt(common::Vector2 screenPoint) const;
+  // The primary pointer (mouse or first finger), and one finger, from the input service.
+  bool IsPointerOverUI() const;
+  bool IsFingerOverUI(int fingerId) const;
+
+  // The mouse cursor: a picture with its hot spot (pixels from the picture's top left), or null
+  // for the system's arrow. Returns whether the system shows it (false without a window; the
+  // choice is kept either way and taken up by a window that comes later).
+  bool SetCursor(std::shared_ptr<render::Texture> picture, common::Vector2 hotSpot);
+  const std::shared_ptr<render::Texture>& cursor() const { return cursor_; }
+  common::Vector2 cursorHotSpot() const { return cursorHotSpot_; }
+
+  // Whether the UI font can show every character of `utf8` (Latin and Cyrillic).
+  bool CanShow(std::string_view utf8) const;
+
+  // --- engine service ----------------------------------------------------------
+  void OnFrameBegin() override;
+  void OnGuiBegin() override;
+  void OnGuiEnd() override;
+  void OnSceneLoaded() override;
+  void OnFocus(bool hasFocus) override;
+
+ private:
+  friend class ImmediateGui;
+
+  struct Node {
+    SceneObject* object;
+    ScreenRect rect;
+    float alpha;
+    float scale;
+    bool interactable;
+    bool target;  // takes pointer events
+  };
+  struct PointerTrack {
+    Handle<SceneObject> pressed;
+    common::Vector2 pressPosition;  // bottom-left origin
+    common::Vector2 last;
+    bool seen = false;
+  };
+  struct PointerSample {
+    int id;
+    common::Vector2 position;  // bottom-left origin
+    bool down, held, up;
+  };
+
+  const input::InputState* InputNow() const;
+  common::Vector2 CurrentScreenSize() const;
+  void Visit(SceneObject& o, const ScreenRect& rect, float scale, float alpha, bool interactable, bool blocks);
+  const Node* NodeOf(const SceneObject* o) const;
+  const Node* Raycast(common::Vector2 topLeft) const;
+  SceneObject* HandlerFor(SceneObject* hit) const;
+  bool HandlerInteractable(SceneObject* handler) const;
+  std::vector<ScreenRect> PopupRows() const;
+  std::vector<PointerSample> Samples(const input::InputState& in) const;
+  void ProcessPointers(EventSystem& events, const input::InputState& in);
+  void PointerDown(EventSystem& events, const PointerSample& s);
+  void PointerUp(const PointerSample& s, PointerTrack& track);
+
+  void FeedGui();
+  void DrawRetained(ImDrawList& list);
+  void DrawNode(ImDrawList& list, const Node& n);
+  void DrawPopup(ImDrawList& list);
+  void DrawText(ImDrawList& list, const ScreenRect& r, std::string_view text, float size, unsigned colour, int align,
+                bool wrap) const;
+
+  Runtime& runtime_;
+  UiOptions options_;
+  ImmediateGui gui_;
+  std::unique_ptr<bridge::GlBackend> gl_;
+  std::shared_ptr<render::Texture> cursor_;
+  common::Vector2 cursorHotSpot_;
+  bool cursorShown_ = false;
+  ImGuiContext* context_ = nullptr;
+  ImFont* font_ = nullptr;
+  common::Vector2 screen_;
+  std::vector<Node> nodes_;
+  std::unordered_map<const SceneObject*, std::size_t> nodeIndex_;
+  Handle<Component> popup_;  // the open drop-down list, if any
+  std::map<int, PointerTrack> tracks_;
+  bool guiMouseHeld_ = false;
+  bool guiReleasePending_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace engine::ui
