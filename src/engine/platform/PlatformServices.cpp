@@ -47,6 +47,8 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
 #else
   links_ = std::make_unique<DesktopLinkOpener>(log_, options.linkHandler.empty() ? "xdg-open" : options.linkHandler);
 #endif
+  adverts_ = std::make_unique<DesktopAdverts>(
+      log_, [&rt = runtime_] { return rt.time().realtimeSinceStartup(); }, config_.testAdvertLoadSeconds);
 
   if (options.watchAppEvents) {
     // The watch needs SDL's event queue; the subsystem is counted, so other services that
@@ -122,6 +124,10 @@ bool PlatformServices::OpenURL(const std::string& address) {
 }
 
 void PlatformServices::OnFrameBegin() { links_->Poll(); }
+
+void PlatformServices::OnGuiEnd() {
+  if (guiPainter_) guiPainter_();
+}
 
 void PlatformServices::Quit() { runtime_.Quit(); }
 

@@ -3,6 +3,7 @@
 // files, the preferences store, the save store, web links, quitting, the Android bridge and the
 // advert services. Installed first (other services may keep files), found with
 // runtime.Service<engine::platform::PlatformServices>().
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/EngineService.h"
+#include "engine/platform/Adverts.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/GameConfig.h"
@@ -45,6 +47,7 @@ class PlatformServices final : public EngineService {
   PlatformServices& operator=(const PlatformServices&) = delete;
 
   const GameConfig& config() const { return config_; }
+  Runtime& runtime() const { return runtime_; }
 
   // --- persistent data folder ----------------------------------------------
   // Without a trailing slash; empty when the platform has none (writes then fail, logged).
@@ -73,6 +76,17 @@ class PlatformServices final : public EngineService {
   // --- Android -----------------------------------------------------------------
   AndroidBridge& android() { return *android_; }
 
+  // --- adverts -------------------------------------------------------------------
+  VideoAdvertService& videoAdverts() { return *adverts_; }
+  InterstitialAdvertService& interstitialAdverts() { return *adverts_; }
+  // The test-advert stand-in behind both services on this platform (what it has on screen,
+  // and its close control).
+  DesktopAdverts& testAdverts() { return *adverts_; }
+
+  // Something to draw at the end of each GUI pass, inside it (the advert overlay). The
+  // platform service is installed before the UI, so its GUI end comes before the UI's.
+  void SetGuiPainter(std::function<void()> painter) { guiPainter_ = std::move(painter); }
+
   // --- application -----------------------------------------------------------
   // Tells every component and service that the application quits; the main loop then ends.
   void Quit();
@@ -82,6 +96,7 @@ class PlatformServices final : public EngineService {
 
   // --- engine service ----------------------------------------------------------
   void OnFrameBegin() override;
+  void OnGuiEnd() override;
   void OnFocus(bool hasFocus) override;
   void OnQuit() override;
 
@@ -96,6 +111,8 @@ class PlatformServices final : public EngineService {
   std::unique_ptr<SaveStore> saveStore_;
   std::unique_ptr<AndroidBridge> android_;
   std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<DesktopAdverts> adverts_;
+  std::function<void()> guiPainter_;
   bool watching_ = false;
   bool ownsFolder_ = false;
 };

@@ -1,0 +1,53 @@
+// The advert stand-in drawn by the real UI service: the close control of a full-screen test
+// advert takes a click fed through the input service, as a player's would be.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AdvertOverlayGui.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/TempFolder.h"
+#include "engine/ui/UiService.h"
+
+namespace engine::platform {
+namespace {
+
+TEST(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
+  platform_test::TempFolder dir;
+  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
+  Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+  PlatformOptions options;
+  options.dataFolder = dir.path();
+  PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, std::move(options)));
+  input::Input& in = input::InstallInput(rt, input::InputSourceKind::Replay);
+  ui::UiService& ui = *rt.AddService(std::make_unique<ui::UiService>(rt));
+
+  DesktopAdverts& ads = platform.testAdverts();
+  ads.Initialise(platform.config().videoGameId, true);
+  ads.SetBannerPosition(BannerPosition::TopCenter);
+  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  ads.ShowBanner("banner");
+  ads.Show("video");
+  ASSERT_TRUE(ads.overlay().fullScreen);
+  rt.Tick(0.02f);
+
+  const common::Vector2 screen = ui.screenSize();
+  OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
+  // Input positions have their origin at the bottom left.
+  common::Vector2 at{close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)};
+  in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+  rt.Tick(0.02f);
+  in.Queue(input::InputEvent::ButtonDown(0));
+  rt.Tick(0.02f);
+  EXPECT_TRUE(ads.overlay().fullScreen);
+  in.Queue(input::InputEvent::ButtonUp(0));
+  rt.Tick(0.02f);
+  EXPECT_FALSE(ads.overlay().fullScreen);
+  EXPECT_TRUE(ads.overlay().banner);
+  // Nothing of ours went wrong (the UI may warn about its own font, which is not our business).
+  for (const auto& e : rt.log().Entries())
+    if (e.level != common::LogLevel::Info && e.text.find("font") == std::string::npos) ADD_FAILURE() << e.text;
+}
+
+}  // namespace
+}  // namespace engine::platform
