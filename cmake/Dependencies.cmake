@@ -12,12 +12,12 @@ endif()
 if(NOT TARGET PkgConfig::STB)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
+# Sound: OpenAL Soft (CMake's own module), with its EFX filters.
+find_package(OpenAL REQUIRED)
 # UI: Dear ImGui draws the UI and hit-tests the immediate-mode GUI (static; link it before stb and SDL2).
 if(NOT TARGET PkgConfig::IMGUI)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 endif()
-# Sound: OpenAL Soft (CMake's own module), with its EFX filters.
-find_package(OpenAL REQUIRED)
 # Physics: Bullet (its include folder comes from pkg-config; the CMake package gives relative paths).
 if(NOT TARGET PkgConfig::BULLET)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -6,6 +6,8 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdvertOverlayGui.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/input/Input.h"
 
 namespace app {
@@ -15,6 +17,7 @@ void InstallServices(engine::Runtime& rt, HostMode mode) {
   (void)mode;
   // Each service installs itself here, one line each, in dependency order:
   // platform, input, physics, render, audio, ui, anim, nav.
+  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, {.dataFolder = {}, .temporaryDataFolder = mode == HostMode::Headless}));
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window

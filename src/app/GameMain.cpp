@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "app/GameHost.h"
@@ -26,14 +27,16 @@ int main(int /*argc*/, char** /*argv*/) {
     rt.log().Error("The build list (scenes/build.json) names no scene");
     return 1;
   }
-  if (!rt.scenes().LoadNow(build.front())) return 1;
+  // Until the loading screen and the menus exist, the game opens the Sandbox when it is built in.
+  const std::string first = rt.scenes().BuildIndexOf("Sandbox") >= 0 ? std::string("Sandbox") : build.front();
+  if (!rt.scenes().LoadNow(first)) return 1;
 
   engine::render::Renderer& renderer = engine::render::RendererOf(rt);
   const bool windowed = renderer.mode() == engine::render::RenderMode::Window;
   const double headlessSeconds = 5.0;
   if (!windowed)
     std::printf("game: no display available; running scene \"%s\" %s for %.0f s instead (nothing is shown)\n",
-                build.front().c_str(), renderer.drawing() ? "with offscreen drawing" : "without drawing",
+                first.c_str(), renderer.drawing() ? "with offscreen drawing" : "without drawing",
                 headlessSeconds);
 
   using Clock = std::chrono::steady_clock;

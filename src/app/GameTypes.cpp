@@ -4,8 +4,8 @@
 #include "camera/CameraTypes.h"
 #include "destruction/DestructionTypes.h"
 #include "weapons/WeaponsTypes.h"
-#include "destruction/DestructionAudioTypes.h"
 #include "engine/anim/AnimTypes.h"
+#include "destruction/DestructionAudioTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavTypes.h"
@@ -20,11 +20,11 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   destruction::RegisterDestructionTypes(registry);
   camera::RegisterCameraTypes(registry);
   engine::render::RegisterRenderTypes(registry);
-  engine::physics::RegisterPhysicsTypes(registry);
   engine::audio::RegisterAudioTypes(registry);
+  destruction::RegisterDestructionAudioTypes(registry);
   engine::anim::RegisterAnimTypes(registry);
   engine::nav::RegisterNavTypes(registry);
-  destruction::RegisterDestructionAudioTypes(registry);
+  engine::physics::RegisterPhysicsTypes(registry);
 }
 
 }  // namespace app

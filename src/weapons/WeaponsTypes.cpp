@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "weapons/DWGDestroyer.h"
+#include "weapons/FireOnPress.h"
 #include "weapons/MyBall.h"
 #include "weapons/MyScript.h"
 #include "weapons/ThrowObject.h"
@@ -15,6 +16,7 @@ void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
   registry.Register<MyBall>("MyBall");
   registry.Register<MyBall1>("MyBall1");
   registry.Register<MyScript>("MyScript");
+  registry.Register<FireOnPress>("FireOnPress");
 }
 
 }  // namespace weapons

@@ -8,6 +8,11 @@
 // Writes templates/<Name>.json and meshes/<name>_<nn>.json under the content folder. Shapes:
 // "box size=x,y,z", "cylinder radius=r height=h [segments=n]", "sphere radius=r [facets=n]",
 // each with "pieces=n" and an optional "at=x,y,z". The same arguments always give the same files.
+//
+//   sandbox_fracture --name Brick --brick L,W,H [--content DIR]
+//
+// writes only meshes/<name>.json, the wall kit's brick box.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +52,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 int main(int argc, char** argv) {
   fracture::Recipe recipe;
   std::string content;
+  std::string brick;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 >= argc) return Usage(a + " needs a value");
@@ -58,6 +64,7 @@ int main(int argc, char** argv) {
       if (end == v.c_str() || *end) return Usage("bad seed \"" + v + "\"");
     } else if (a == "--content") content = v;
     else if (a == "--layer") recipe.layer = v;
+    else if (a == "--brick") brick = v;
     else if (a == "--material") recipe.material = v;
     else if (a == "--density" || a == "--uv-scale") {
       double d = std::strtod(v.c_str(), &end);
@@ -72,13 +79,31 @@ int main(int argc, char** argv) {
     } else return Usage("unknown option " + a);
   }
   if (!fracture::IsSafeName(recipe.name)) return Usage("--name must be 1-64 letters, digits or underscores");
-  if (recipe.parts.empty()) return Usage("at least one --part is needed");
+  if (recipe.parts.empty() && brick.empty()) return Usage("at least one --part (or --brick) is needed");
   if (content.empty()) content = engine::FindContentDir();
   if (content.empty()) return Usage("no content folder found; name one with --content");
+  std::filesystem::path dir(content);
+
+  if (!brick.empty()) {
+    float size[3];
+    char extra = 0;
+    if (std::sscanf(brick.c_str(), "%f,%f,%f%c", &size[0], &size[1], &size[2], &extra) != 3 || !(size[0] > 0) ||
+        !(size[1] > 0) || !(size[2] > 0) || size[0] > 1e4f || size[1] > 1e4f || size[2] > 1e4f)
+      return Usage("--brick needs three positive sizes L,W,H");
+    std::string lower = recipe.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::path mesh = dir / "meshes" / (lower + ".json");
+    if (!WriteFile(mesh, fracture::BrickMeshJson(size[0], size[1], size[2]).dump() + "\n")) {
+      std::fprintf(stderr, "sandbox_fracture: cannot write %s\n", mesh.string().c_str());
+      return 1;
+    }
+    std::printf("sandbox_fracture: brick box %g x %g x %g written to meshes/%s.json\n", static_cast<double>(size[0]),
+                static_cast<double>(size[1]), static_cast<double>(size[2]), lower.c_str());
+    return 0;
+  }
 
   fracture::Output out = fracture::Build(recipe);
   if (out.pieces == 0) return Usage("the recipe gave no pieces");
-  std::filesystem::path dir(content);
   for (const auto& m : out.meshes)
     if (!WriteFile(dir / m.path, m.json.dump() + "\n")) {
       std::fprintf(stderr, "sandbox_fracture: cannot write %s\n", (dir / m.path).string().c_str());

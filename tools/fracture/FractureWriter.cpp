@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "destruction/DWGCreateBrick.h"
+
 namespace fracture {
 
 using destruction::ConvexSolid;
@@ -94,6 +96,12 @@ json MeshJson(const destruction::MeshArrays& m) {
   j["uv"] = std::move(uv);
   j["triangles"] = m.triangles;
   return j;
+}
+
+json BrickMeshJson(float length, float width, float height) {
+  DWG::BrickMeshData d = DWG::BrickMesh(length, width, height);
+  destruction::MeshArrays m{std::move(d.vertices), std::move(d.normals), std::move(d.uv), std::move(d.triangles)};
+  return MeshJson(m);
 }
 
 Output Build(const Recipe& recipe) {

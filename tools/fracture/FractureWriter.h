@@ -57,5 +57,7 @@ Output Build(const Recipe& recipe);
 // The renderer's mesh file: {"vertices": [x, y, z, ...], "normals": [...], "uv": [u, v, ...],
 // "triangles": [i, j, k, ...]}.
 nlohmann::json MeshJson(const destruction::MeshArrays& m);
+// The wall kit's brick box (x length, y width, z height) in the same format.
+nlohmann::json BrickMeshJson(float length, float width, float height);
 
 }  // namespace fracture

@@ -115,6 +115,12 @@ bool ReadClip(const Json& j, const PropertyTargets& properties, ReadContext& ctx
         if (*ip == "step") c.blend = Blend::Step;
         else if (*ip != "linear") return FailAt(ctx, where + "/interpolation", "expected \"linear\" or \"step\"");
       }
+      if (auto ad = cj.find("additive"); ad != cj.end()) {
+        if (!ad->is_boolean()) return FailAt(ctx, where + "/additive", "expected true or false");
+        c.additive = ad->get<bool>();
+        if (c.additive && c.blend == Blend::Rotation)
+          return FailAt(ctx, where + "/additive", "a rotation cannot be additive; animate its Euler angles");
+      }
       auto keys = cj.find("keys");
       if (keys == cj.end() || !keys->is_array() || keys->empty())
         return FailAt(ctx, where + "/keys", "expected a non-empty list of keys");

@@ -4,12 +4,14 @@
 //
 //   {"length": 0.25, "loop": false,
 //    "curves": [{"path": "Panel/Icon", "property": "CanvasGroup.alpha",
-//                "interpolation": "linear" | "step",
+//                "interpolation": "linear" | "step", "additive": false,
 //                "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1}]}]}
 //
 // "path" names children from the animated object down ("" or absent: the object itself).
 // A key's value is a number for one-float properties and a list of floats otherwise.
-// "length" defaults to the time of the last key.
+// "length" defaults to the time of the last key. An additive curve's values are added to the
+// value the property had when the animator first touched it, so a clip can move a menu aside
+// by its width wherever the layout put it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ struct Curve {
   BoundProperty target;
   Blend blend = Blend::Linear;
   int width = 1;
+  bool additive = false;
   std::vector<float> times;
   std::vector<float> values;  // width floats per key
 

@@ -55,6 +55,7 @@ void Animator::Reset(std::shared_ptr<const AnimatorController> machine) {
   values_.clear();
   bindings_.clear();
   bound_.clear();
+  rest_.clear();
   current_ = -1;
   stateTime_ = 0.0f;
   fading_ = false;
@@ -189,6 +190,14 @@ std::vector<Animator::Binding>& Animator::BindingsOf(int state) {
                clip->file + ": " + c.where + ": '" + target->name() + "' has nothing to animate as " + c.property);
     else
       b.object = target;
+    if (b.object && c.additive) {
+      auto [it, fresh] = rest_.try_emplace({target, c.property});
+      if (fresh) {
+        it->second.assign(static_cast<std::size_t>(c.width), 0.0f);
+        c.target.Read(*target, it->second.data());
+      }
+      b.rest = &it->second;
+    }
     bindings_[s].push_back(b);
   }
   return bindings_[s];
@@ -267,6 +276,8 @@ void Animator::WritePose() {
     SceneObject* o = b.object.get();
     if (!o) continue;
     b.curve->Evaluate(t, value);
+    if (b.rest)
+      for (int i = 0; i < b.curve->width; ++i) value[i] += (*b.rest)[static_cast<std::size_t>(i)];
     if (w < 1.0f && b.offset + static_cast<std::size_t>(b.curve->width) <= snapshot_.size()) {
       MixValues(b.curve->blend, b.curve->width, &snapshot_[b.offset], value, w, mixed);
       b.curve->target.Write(*o, mixed);

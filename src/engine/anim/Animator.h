@@ -6,6 +6,7 @@
 //
 // A machine that cannot be loaded (bad file, missing state or property) is reported once, on
 // the log, by the file and place; the animator then stays idle and ignores every call.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,6 +73,7 @@ class Animator : public Component {
     const Curve* curve = nullptr;
     Handle<SceneObject> object;  // null: the curve's object or property is missing
     std::size_t offset = 0;      // into the cross-fade snapshot
+    const std::vector<float>* rest = nullptr;  // additive curves: the value added to
   };
 
   void PlayByName(std::string state) { Play(state); }
@@ -105,6 +107,8 @@ class Animator : public Component {
   float fadeElapsed_ = 0.0f;
   std::vector<float> snapshot_;
   std::set<std::string> warned_;
+  // First value seen of each property additive curves touch, by object and property.
+  std::map<std::pair<const SceneObject*, std::string>, std::vector<float>> rest_;
 };
 
 }  // namespace engine::anim

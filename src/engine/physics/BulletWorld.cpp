@@ -21,7 +21,6 @@ namespace {
 // less per step, so a resting stack is not kicked when slow motion shortens the step.
 constexpr float kReferenceStep = 0.02f;
 constexpr float kBaseErp = 0.2f;
-constexpr float kBaseErp2 = 0.8f;
 
 bool IsIdentity(const btTransform& t) {
   const float eps = 1e-5f;
@@ -684,9 +683,10 @@ void WorldImpl::Step(float dt) {
   btContactSolverInfo& info = world->getSolverInfo();
   float scale = std::min(1.0f, dt / kReferenceStep);
   info.m_erp = kBaseErp * scale;
-  info.m_erp2 = kBaseErp2 * scale;
+  info.m_erp2 = std::clamp(settings.overlapCorrection, 0.01f, 1.0f) * scale;
   lastStep_ = dt;
 
+  if (settings.restingBodiesStartAsleep) StartRestingBodiesAsleep();
   for (BodyData* b : bodies) {
     b->preLinear = b->rb->getLinearVelocity();
     b->preAngular = b->rb->getAngularVelocity();
@@ -694,9 +694,77 @@ void WorldImpl::Step(float dt) {
   // One step, no substeps: a continuous force added for this step acts exactly once.
   world->stepSimulation(dt, 0, dt);
   ++steps;
+  for (BodyData* b : bodies) ++b->age;
   PullTransforms();
   BreakJoints(dt);
   CollectAndDeliver();
+}
+
+namespace {
+
+// Everything a fresh body touches at its first step.
+struct TouchList : btCollisionWorld::ContactResultCallback {
+  explicit TouchList(const btCollisionObject* s) : self(s) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    // Bricks laid against each other touch at distance 0; allow for rounding.
+    if (cp.getDistance() > 0.005f) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (!other->hasContactResponse()) return 0;
+    if (std::find(touched.begin(), touched.end(), other) == touched.end()) touched.push_back(other);
+    return 0;
+  }
+  const btCollisionObject* self;
+  std::vector<const btCollisionObject*> touched;
+};
+
+}  // namespace
+
+void WorldImpl::StartRestingBodiesAsleep() {
+  // Candidates: dynamic bodies about to take their first step, placed at rest with no push.
+  std::vector<BodyData*> fresh;
+  for (BodyData* b : bodies) {
+    const btRigidBody& rb = *b->rb;
+    if (b->age != 0 || b->params.kinematic || b->solids.empty() || !rb.isInWorld()) continue;
+    if (!rb.getLinearVelocity().fuzzyZero() || !rb.getAngularVelocity().fuzzyZero()) continue;
+    if (!rb.getTotalForce().fuzzyZero() || !rb.getTotalTorque().fuzzyZero()) continue;
+    if (!b->params.useGravity) continue;
+    fresh.push_back(b);
+  }
+  if (fresh.empty()) return;
+  // A fresh body rests when it touches something that does not move (a static collider, a
+  // kinematic body, a sleeping body) or a fresh body that rests: spread from the ground up.
+  std::vector<std::vector<BodyData*>> neighbours(fresh.size());
+  std::vector<char> resting(fresh.size(), 0);
+  std::vector<std::size_t> queue;
+  std::unordered_map<const BodyData*, std::size_t> slot;
+  for (std::size_t i = 0; i < fresh.size(); ++i) slot[fresh[i]] = i;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    TouchList touch(fresh[i]->rb.get());
+    world->contactTest(fresh[i]->rb.get(), touch);
+    for (const btCollisionObject* o : touch.touched) {
+      if (o->getUserIndex() == kKindCollider) {
+        auto* cd = static_cast<const ColliderData*>(o->getUserPointer());
+        if (!cd->trigger && !cd->mover) resting[i] = 1;
+      } else if (o->getUserIndex() == kKindBody) {
+        auto* other = static_cast<BodyData*>(o->getUserPointer());
+        auto it = slot.find(other);
+        if (it != slot.end()) neighbours[i].push_back(other);
+        else if (other->params.kinematic || other->rb->getActivationState() == ISLAND_SLEEPING) resting[i] = 1;
+      }
+    }
+    if (resting[i]) queue.push_back(i);
+  }
+  for (std::size_t q = 0; q < queue.size(); ++q)
+    for (BodyData* n : neighbours[queue[q]]) {
+      std::size_t k = slot[n];
+      if (!resting[k]) {
+        resting[k] = 1;
+        queue.push_back(k);
+      }
+    }
+  for (std::size_t i = 0; i < fresh.size(); ++i)
+    if (resting[i]) fresh[i]->rb->setActivationState(ISLAND_SLEEPING);
 }
 
 // --- events --------------------------------------------------------------------

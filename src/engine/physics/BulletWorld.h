@@ -77,6 +77,7 @@ struct BodyData {
   btVector3 preLinear{0, 0, 0};
   btVector3 preAngular{0, 0, 0};
   bool shapeDirty = true;
+  uint64_t age = 0;  // steps taken in the world
 };
 
 struct JointData {
@@ -171,6 +172,7 @@ class WorldImpl {
   void DropJoint(JointData& j);
   bool CheckColliderChanged(ColliderData& cd);
   void PullTransforms();
+  void StartRestingBodiesAsleep();
   void UpdateBodyTriggers(BodyData& b);
   void BreakJoints(float dt);
   void CollectAndDeliver();

@@ -28,14 +28,21 @@ namespace detail {
 class WorldImpl;
 }
 
-// Tuning of the solver and of sleeping. The defaults keep a brick wall standing still at a
-// 0.02 s step and let a ball rolling at 0.5 units per second roll on.
+// Tuning of the solver and of sleeping (measured on a 20-row, 990-brick wall at 0.02 s steps).
 struct PhysicsSettings {
   int solverIterations = 10;
-  // A body falls asleep when both speeds stay below these for `sleepDelay` seconds.
-  float sleepLinearSpeed = 0.1f;
-  float sleepAngularSpeed = 0.1f;
-  float sleepDelay = 1.0f;
+  // Share of an overlap corrected per 0.02 s step (scaled with the step). Bullet's 0.8 makes a
+  // tall wall bulge outwards as its bricks press into each other.
+  float overlapCorrection = 0.2f;
+  // A body falls asleep when both speeds stay below these for `sleepDelay` seconds. A ball
+  // rolling at 0.5 units per second stays awake.
+  float sleepLinearSpeed = 0.25f;
+  float sleepAngularSpeed = 0.4f;
+  float sleepDelay = 0.5f;
+  // Bodies that a scene places at rest on something (the ground, a frozen body, other bodies
+  // placed at rest) start asleep instead of settling under the solver: a brick wall then
+  // stands exactly where it was built until something strikes it.
+  bool restingBodiesStartAsleep = true;
   float friction = 0.6f;
   float restitution = 0.0f;
 };
