@@ -1,5 +1,7 @@
 #include "app/GameHost.h"
 
+#include <memory>
+
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
@@ -9,6 +11,7 @@
 #include "engine/platform/AdvertOverlayGui.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiService.h"
 
 namespace app {
 
@@ -23,6 +26,7 @@ void InstallServices(engine::Runtime& rt, HostMode mode) {
   engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window
                                                            : engine::render::RenderMode::Offscreen);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
+  rt.AddService(std::make_unique<engine::ui::UiService>(rt));
   engine::anim::InstallAnim(rt);
   engine::nav::InstallNav(rt);
 }

@@ -11,6 +11,8 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/UiTypes.h"
+#include "menus/MenuTypes.h"
 
 namespace app {
 
@@ -25,6 +27,8 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   engine::anim::RegisterAnimTypes(registry);
   engine::nav::RegisterNavTypes(registry);
   engine::physics::RegisterPhysicsTypes(registry);
+  engine::ui::RegisterUiTypes(registry);
+  menus::RegisterMenuTypes(registry);
 }
 
 }  // namespace app
