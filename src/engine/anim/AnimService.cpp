@@ -3,11 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/RenderProperties.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::anim {
 
-AnimService::AnimService(Runtime& rt) : rt_(&rt), properties_(&rt.types()) {}
+AnimService::AnimService(Runtime& rt) : rt_(&rt), properties_(&rt.types()) { RegisterRenderProperties(properties_); }
 
 bool AnimService::ReadJson(const std::string& path, Json& out, ReadContext& ctx) {
   ctx.path.clear();

@@ -1,9 +1,10 @@
 #pragma once
 // What an animation clip can drive. A property is named "Type.property" ("Transform.localPosition",
-// "CanvasGroup.alpha") and is a short run of floats on some part of a scene object. The animation
-// layer knows only this interface: the UI and render layers register their own properties here,
-// so animation never depends on them. "Type.property.x" (or .y .z .w, .r .g .b .a) names one float
-// of a wider property.
+// "CanvasGroup.alpha") and is a short run of floats on some part of a scene object. Clips know
+// only this interface. UI values (canvas group opacity, layout position, image colour) are
+// described fields and are found through the type registry; what is not a field, such as a
+// renderer's material colour, is registered here (RenderProperties.h). "Type.property.x" (or
+// .y .z .w, .r .g .b .a) names one float of a wider property.
 //
 // Lookup order for a key: properties registered here, then the transform's built-ins, then any
 // registered component type whose described field of that name holds numbers (float, int, bool,

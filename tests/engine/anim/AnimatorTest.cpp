@@ -4,6 +4,8 @@
 
 #include "AnimFixture.h"
 #include "engine/anim/PropertyTarget.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace animtest {
 namespace {
@@ -189,6 +191,45 @@ TEST_F(AnimatorTest, AnimatorComesFromASceneFile) {
   engine::SceneObject* door = rt().Find("Door");
   ASSERT_NE(door, nullptr);
   EXPECT_NEAR(door->transform().localPosition().y, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, MaterialColourIsAnimatedOnTheRenderersOwnCopy) {
+  Write("anim/Flash.json", R"({"parameters": [{"name": "hit", "type": "bool"}],
+    "states": [{"name": "Calm"},
+               {"name": "Hit", "clip": {"curves": [{"path": "Body", "property": "MeshRenderer.colour",
+                   "keys": [{"time": 0, "value": [1, 1, 1, 1]}, {"time": 1, "value": [1, 0, 0, 0.5]}]}]}}],
+    "transitions": [{"from": "Calm", "to": "Hit", "conditions": [{"parameter": "hit"}]}]})");
+  auto shared = std::make_shared<engine::render::Material>();
+  shared->SetColour(common::Colour::White());
+  auto renderer = [&](engine::SceneObject* parent) {
+    auto* r = rt().CreateObject("Body", parent)->AddComponent<engine::render::MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    return r;
+  };
+  Animator* a = MakeAnimated("anim/Flash.json");
+  engine::render::MeshRenderer* body = renderer(&a->object());
+  engine::render::MeshRenderer* other = renderer(nullptr);
+  Run(0.2f);
+  EXPECT_EQ(body->sharedMaterial(), shared);  // the calm state writes nothing
+
+  a->SetBool("hit", true);
+  Run(0.5f);
+  const common::Colour c = body->sharedMaterial()->colour();
+  EXPECT_NEAR(c.g, 0.5f, 1e-4f);
+  EXPECT_NEAR(c.a, 0.75f, 1e-4f);
+  EXPECT_TRUE(body->hasOwnMaterial());
+  EXPECT_EQ(shared->colour(), common::Colour::White());  // the material it shared is untouched
+  EXPECT_EQ(other->sharedMaterial()->colour(), common::Colour::White());
+
+  // A held pose keeps the one copy and stops bumping its version.
+  Run(0.6f);
+  const auto copy = body->sharedMaterial();
+  const auto version = copy->version();
+  Run(0.3f);
+  EXPECT_EQ(body->sharedMaterial(), copy);
+  EXPECT_EQ(copy->version(), version);
+  EXPECT_EQ(copy->colour(), (common::Colour{1, 0, 0, 0.5f}));
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 0);
 }
 
 }  // namespace
