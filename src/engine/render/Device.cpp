@@ -121,6 +121,13 @@ bool Renderer::Device::Open(RenderMode mode, const RenderOptions& options, std::
   };
   bool ok = tryContext(options.preferGles) || tryContext(!options.preferGles);
   if (!ok) return false;
+  if (mode == RenderMode::Offscreen) {
+    // Offscreen renderers come and go many times in one process (tools, tests). One extra hold
+    // on the GL library keeps the driver loaded between them instead of reloading it each time,
+    // and keeps the driver's own allocations attributable under the leak checker.
+    static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)held;
+  }
   MakeCurrent();
   gles = !epoxy_is_desktop_gl();
   int ver = epoxy_gl_version();
