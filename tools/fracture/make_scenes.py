@@ -1,23 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the Brick template and the Sandbox and Walk scenes into the content folder given."""
+"""Writes the brick templates and the Sandbox and Walk scenes into the content folder given."""
 import json
 import os
 import sys
 
 BRICK = [1.0, 0.5, 0.5]   # the brick box: x length, y width (up in a wall), z height (depth)
+HALF_BRICK = [0.5, 0.5, 0.5]  # closes the ends of every other course
 GAP = 0.002               # bricks start a hair apart so none begins inside another
 
 
-def brick_template():
+def brick_template(name, mesh, size, mass):
     return {
-        "name": "Brick",
+        "name": name,
         "tag": "Destructible",
         "components": [
-            {"type": "MeshFilter", "fields": {"mesh": "meshes/brick.json"}},
+            {"type": "MeshFilter", "fields": {"mesh": mesh}},
             {"type": "MeshRenderer", "fields": {"material": "materials/Brick.json"}},
             # Off in the file: the wall kit's enabler switches it on as the brick is made.
-            {"type": "BoxCollider", "enabled": False, "fields": {"size": BRICK}},
-            {"type": "RigidBody", "fields": {"mass": 1}},
+            {"type": "BoxCollider", "enabled": False, "fields": {"size": size}},
+            {"type": "RigidBody", "fields": {"mass": mass}},
             {"type": "DWGPhysicsCheck"},
             {"type": "DWGColliderEnabler"},
         ],
@@ -25,13 +26,27 @@ def brick_template():
 
 
 def wall(name, centre_x, z, columns, rows):
+    """Running bond: every other course starts and ends with a half brick, so that no brick
+    sticks out half its length past the course below (such end bricks tip over on their own)."""
+    pitch = BRICK[0] + GAP
+    left = centre_x - (columns * pitch - GAP) / 2.0
     bricks = []
     for r in range(rows):
-        shift = 0.5 if r % 2 else 0.0
-        for c in range(columns):
-            x = centre_x + (c - (columns - 1) / 2.0 + shift - 0.25) * (BRICK[0] + GAP)
-            y = BRICK[1] / 2 + r * (BRICK[1] + GAP) + GAP
-            bricks.append({"template": "Brick", "name": "%s brick %d-%d" % (name, r, c), "position": [round(x, 4), round(y, 4), z]})
+        y = round(BRICK[1] / 2 + r * (BRICK[1] + GAP) + GAP, 4)
+
+        def put(template, label, c, x):
+            bricks.append({"template": template, "name": "%s %s %d-%d" % (name, label, r, c),
+                           "position": [round(x, 4), y, z]})
+
+        if r % 2 == 0:
+            for c in range(columns):
+                put("Brick", "brick", c, left + c * pitch + BRICK[0] / 2)
+        else:
+            put("HalfBrick", "half brick", 0, left + HALF_BRICK[0] / 2)
+            start = left + HALF_BRICK[0] + GAP
+            for c in range(columns - 1):
+                put("Brick", "brick", c, start + c * pitch + BRICK[0] / 2)
+            put("HalfBrick", "half brick", 1, start + (columns - 1) * pitch + HALF_BRICK[0] / 2)
     return {"name": name, "children": bricks}
 
 
@@ -85,6 +100,7 @@ def sandbox():
         "id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -12], "rotation": [3, 0, 0],
         "components": [
             {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 6, "farClipPlane": 200}},
+            {"type": "AudioListener"},
             {"type": "TouchCamera"},
             {"type": "ThrowObject"},
             {"type": "ThrowObjectBallbig"},
@@ -119,6 +135,7 @@ def walk():
             "id": "view", "name": "View", "tag": "MainCamera", "position": [0, 0.7, 0],
             "components": [
                 {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1}},
+                {"type": "AudioListener"},
                 {"type": "ThrowObjectBallbig"},
             ],
         }],
@@ -150,10 +167,12 @@ def write(path, data):
 
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
-    write(os.path.join(content, "templates", "Brick.json"), brick_template())
+    write(os.path.join(content, "templates", "Brick.json"), brick_template("Brick", "meshes/brick.json", BRICK, 1))
+    write(os.path.join(content, "templates", "HalfBrick.json"),
+          brick_template("HalfBrick", "meshes/halfbrick.json", HALF_BRICK, 0.5))
     write(os.path.join(content, "scenes", "Sandbox.json"), sandbox())
     write(os.path.join(content, "scenes", "Walk.json"), walk())
-    print("make_scenes: Brick template, Sandbox and Walk scenes written")
+    print("make_scenes: brick templates, Sandbox and Walk scenes written")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,97 @@
+// The Sandbox as the game ships it: its bricks must be heard when a thrown ball strikes them,
+// from where the player stands. Runs the whole game host (offscreen drawing, the null sound
+// back-end), so it is a process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "app/GameTypes.h"
+#include "destruction/DistanceEqualizer.h"
+#include "destruction/SoundCollision.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioLowPassFilter.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "weapons/ThrowObject.h"
+
+namespace destruction {
+namespace {
+
+struct SandboxScene : ::testing::Test {
+  SandboxScene() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
+    app::RegisterAllTypes(rt.types());
+    app::InstallServices(rt, app::HostMode::Headless);
+  }
+  static std::string Content() {
+    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
+    return d ? d : "";
+  }
+  std::vector<engine::SceneObject*> Bricks() {
+    std::vector<engine::SceneObject*> out;
+    for (SoundCollision* s : rt.FindObjectsOfType<SoundCollision>()) out.push_back(&s->object());
+    return out;
+  }
+  int SoundingBricks() {
+    int n = 0;
+    for (engine::SceneObject* b : Bricks()) n += b->GetComponent<engine::audio::AudioSource>()->isPlaying() ? 1 : 0;
+    return n;
+  }
+  void Step() { rt.Tick(rt.time().fixedDeltaTime()); }
+
+  engine::Runtime rt;
+};
+
+TEST_F(SandboxScene, EveryBrickCarriesItsImpactSoundAndTheCameraHears) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
+  Step();
+  engine::SceneObject* camera = rt.Find("Main Camera");
+  ASSERT_TRUE(camera);
+  auto* listener = engine::audio::AudioListener::Find(rt);
+  ASSERT_TRUE(listener);
+  EXPECT_EQ(&listener->object(), camera);
+
+  const auto bricks = Bricks();
+  ASSERT_EQ(bricks.size(), 112u);  // two walls: 8 by 8 and 8 by 6
+  for (engine::SceneObject* b : bricks) {
+    SCOPED_TRACE(b->name());
+    auto* sc = b->GetComponent<SoundCollision>();
+    ASSERT_TRUE(sc->impact);
+    EXPECT_FALSE(sc->impact->empty());
+    auto* source = b->GetComponent<engine::audio::AudioSource>();
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->spatial());
+    ASSERT_TRUE(b->GetComponent<engine::audio::AudioLowPassFilter>());
+    auto* eq = b->GetComponent<DistanceEqualizer>();
+    ASSERT_TRUE(eq);
+    EXPECT_FALSE(eq->Debugging);
+    // Measured from the camera in the first step.
+    EXPECT_NEAR(eq->lastDistance(), common::Vector3::Distance(b->transform().position(), camera->transform().position()),
+                0.05f);
+  }
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+}
+
+TEST_F(SandboxScene, ABallThrownFromTheCameraIsHeardStrikingTheWall) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
+  // Bricks settling against each other and the ground are soft contacts: nothing sounds.
+  for (int i = 0; i < 25; ++i) {
+    Step();
+    ASSERT_EQ(SoundingBricks(), 0) << "step " << i;
+  }
+  auto* thrower = rt.Find("Main Camera")->GetComponent<weapons::ThrowObject>();
+  ASSERT_TRUE(thrower);
+  // What a tap on the view does (the tap itself is the input tests' business).
+  weapons::ThrowBall(*thrower, weapons::ThrowObject::kScale, weapons::ThrowObject::kForce);
+  int heard = 0;
+  for (int i = 0; i < 100 && heard == 0; ++i) {
+    Step();
+    heard = SoundingBricks();
+  }
+  EXPECT_GT(heard, 0) << "no brick sounded when the ball struck the wall";
+}
+
+}  // namespace
+}  // namespace destruction
