@@ -66,7 +66,7 @@ TEST_F(WallTest, WallLeftAloneStandsUntilItsBricksFreeze) {
 }
 
 TEST_F(WallTest, StruckWallGivesWayWhereItIsHit) {
-  WallSpec small;
+  WallLayout small;
   small.rows = 6;
   small.columns = 10;
   std::vector<SceneObject*> bricks = BuildWall(rt, small);
