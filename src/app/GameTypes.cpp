@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiTypes.h"
 #include "menus/MenuTypes.h"
+#include "services/ServicesTypes.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   engine::physics::RegisterPhysicsTypes(registry);
   engine::ui::RegisterUiTypes(registry);
   menus::RegisterMenuTypes(registry);
+  services::RegisterServicesTypes(registry);
 }
 
 }  // namespace app

@@ -64,6 +64,9 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
 }
 
 PlatformServices::~PlatformServices() {
+  // A run that ends without a quit (a headless run, a runtime dropped by its owner) still keeps
+  // what the player chose; nothing is written when nothing changed.
+  if (!ownsFolder_) preferences_.Save();
   if (watching_) {
     SDL_DelEventWatch(&AppEventWatch, this);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

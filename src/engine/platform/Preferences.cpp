@@ -96,6 +96,10 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
 
 nlohmann::json Preferences::ToJson() const {
   std::lock_guard lock(mutex_);
+  return ToJsonLocked();
+}
+
+nlohmann::json Preferences::ToJsonLocked() const {
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [key, v] : values_) {
     if (auto* i = std::get_if<int32_t>(&v)) values[key] = {{"int", *i}};
@@ -106,7 +110,8 @@ nlohmann::json Preferences::ToJson() const {
 }
 
 bool Preferences::Save() {
-  nlohmann::json doc = ToJson();
+  // The file is made under the same lock that clears the dirty flag: a value set from the game
+  // thread while the event watch saves is either in this file or still marked unsaved.
   std::lock_guard lock(mutex_);
   if (!dirty_) return true;
   if (path_.empty()) {
@@ -117,7 +122,7 @@ bool Preferences::Save() {
     log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
     return false;
   }
-  if (!WriteJsonFile(path_, doc, *log_)) return false;
+  if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) return false;
   dirty_ = false;
   return true;
 }

@@ -47,6 +47,7 @@ class Preferences {
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
+  nlohmann::json ToJsonLocked() const;
   bool FromJson(const nlohmann::json& doc, std::string& why);
   void Put(const std::string& key, Value value);
 

@@ -42,6 +42,17 @@ TEST(Preferences, ValuesSurviveARestart) {
   EXPECT_EQ(next.errors(), 0);
 }
 
+TEST(Preferences, ARunThatEndsWithoutAQuitKeepsItsValues) {
+  TempFolder dir;
+  {
+    GameRun run(dir.path());
+    run.prefs().SetInt("HiddenButton", 2);
+  }
+  GameRun next(dir.path());
+  EXPECT_EQ(next.prefs().GetInt("HiddenButton"), 2);
+  EXPECT_EQ(next.errors(), 0);
+}
+
 TEST(Preferences, MissingKeysAndOtherTypesReadAsTheDefault) {
   TempFolder dir;
   GameRun run(dir.path());

@@ -1,0 +1,111 @@
+#pragma once
+// A runtime over a small temporary content folder (the game's settings with a chosen test-advert
+// load, a build list of two scenes) with the platform service on a temporary data folder and
+// the advert and consent types registered.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/PlatformServices.h"
+#include "services/Adverts.h"
+#include "services/ServicesTypes.h"
+
+namespace services_test {
+
+namespace fs = std::filesystem;
+
+class ServicesTest : public testing::Test {
+ protected:
+  ServicesTest() {
+    root_ = fs::temp_directory_path() /
+            ("services_test_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "content" / "scenes");
+    fs::create_directories(root_ / "content" / "config");
+    fs::create_directories(root_ / "data");
+    Write("content/scenes/build.json", R"({"scenes": ["Loading", "Next"]})");
+    Write("content/scenes/Loading.json", R"({"objects": []})");
+    Write("content/scenes/Next.json", R"({"objects": [{"name": "Next scene"}]})");
+    SetAdvertLoad(1.5);
+    services::Ads::ResetLoadCount();
+    services::InterstitialAds::ResetLoadCount();
+  }
+  ~ServicesTest() override {
+    rt_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(root_ / rel);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
+
+  void SetAdvertLoad(double seconds) {
+    Write("content/config/game.json",
+          R"({"organisation": "Test", "application": "ServicesTest", "supportEmail": "help@example.org",
+              "adverts": {"videoGameId": "video-game", "bannerGameId": "banner-game",
+                          "interstitialUnitId": "unit-7", "testLoadSeconds": )" +
+              std::to_string(seconds) + R"(},
+              "links": {"privacyPolicyPage": "https://example.org/privacy", "storePage": "https://example.org/s",
+                        "otherGameStorePage": "https://example.org/o", "webShopProductPage": "https://example.org/p",
+                        "webShopReviewPage": "https://example.org/p#r"}})");
+  }
+
+  // A new start of the game on the same data folder.
+  engine::Runtime& Start(const std::string& linkHandler = {}) {
+    rt_.reset();
+    rt_ = std::make_unique<engine::Runtime>(
+        engine::RuntimeOptions{.contentDir = Path("content"), .echoLog = false, .captureLog = true});
+    services::RegisterServicesTypes(rt_->types());
+    engine::platform::PlatformOptions o;
+    o.dataFolder = Path("data");
+    o.watchAppEvents = false;
+    o.linkHandler = linkHandler;
+    platform_ = &engine::platform::InstallPlatform(*rt_, std::move(o));
+    return *rt_;
+  }
+  engine::Runtime& rt() { return *rt_; }
+  engine::platform::PlatformServices& platform() { return *platform_; }
+  engine::platform::DesktopAdverts& adverts() { return platform_->testAdverts(); }
+
+  void Frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) rt_->Tick(dt);
+  }
+  void Seconds(double s, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(s / static_cast<double>(dt) + 0.5), dt); }
+
+  template <class T>
+  T* Add(const std::string& name) {
+    return rt_->CreateObject(name)->AddComponent<T>();
+  }
+  // One scene start with an advert component: the object is made, the frame runs (it starts),
+  // and whatever it put on screen is noted (its name) and closed, as a player would.
+  template <class T>
+  std::string StartScene(int n) {
+    Add<T>("Adverts " + std::to_string(n));
+    Frames(1);
+    std::string shown = adverts().overlay().fullScreen ? adverts().overlay().fullScreenName : "";
+    adverts().CloseFullScreen();
+    return shown;
+  }
+  int Errors() const { return rt_->log().CountLevel(common::LogLevel::Error); }
+
+  fs::path root_;
+  std::unique_ptr<engine::Runtime> rt_;
+  engine::platform::PlatformServices* platform_ = nullptr;
+};
+
+}  // namespace services_test
