@@ -73,6 +73,7 @@ struct AudioSystem::Impl {
   ALuint filter = 0;
   double loopbackOwed = 0.0;  // frames of mix owed to the loopback device
   std::vector<ALshort> scratch;
+  std::vector<int16_t> kept;  // the loopback mix, when asked to keep it
 
   std::unordered_map<uint32_t, Voice> voices;
   uint32_t nextVoice = 1;
@@ -301,6 +302,12 @@ void AudioSystem::Close() {
   im.device = nullptr;
 }
 
+std::shared_ptr<AudioClip> AudioSystem::TakeMix() {
+  std::vector<int16_t> mix;
+  mix.swap(impl_->kept);
+  return AudioClip::FromPcm16("mix", std::move(mix), 2, kLoopbackFrequency);
+}
+
 bool AudioSystem::mixing() const { return impl_->context != nullptr; }
 bool AudioSystem::hasFilters() const { return impl_->efx; }
 
@@ -487,6 +494,7 @@ void AudioSystem::OnFrameEnd() {
     if (frames > 0) {
       im.scratch.resize(frames * 2);
       alcRenderSamplesSOFT(im.device, im.scratch.data(), static_cast<ALCsizei>(frames));
+      if (options_.keepMix) im.kept.insert(im.kept.end(), im.scratch.begin(), im.scratch.end());
     }
   }
 }

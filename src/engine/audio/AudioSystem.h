@@ -10,7 +10,8 @@
 //   Wave    OpenAL Soft's wave writer: the mix goes to a WAV file (waveFile()), finished when the
 //           service closes, so a test can listen to what the game played.
 //   Silent  a loopback device that we mix ourselves, frame by frame, in step with the frame time,
-//           and throw away. Playback positions follow game frames exactly.
+//           and throw away (or keep: AudioOptions::keepMix). Playback positions follow game
+//           frames exactly.
 // OpenAL Soft picks its back-end once per process, at the first device opened: Null and Wave
 // choose it through the environment, so they must be the first audio opened in the process.
 #include <cstdint>
@@ -36,6 +37,9 @@ struct AudioOptions {
   std::string waveFile;
   // Mixing rate of the device.
   int frequency = 44100;
+  // Silent mode: keep what was mixed (TakeMix), so a test can listen frame by frame without
+  // waiting on a real-time device.
+  bool keepMix = false;
 };
 
 class AudioSystem : public engine::EngineService {
@@ -55,6 +59,10 @@ class AudioSystem : public engine::EngineService {
   const std::shared_ptr<AudioMixer>& sharedMixer() const { return mixer_; }
   // Voices sounding now, across all sources and positional one-shots.
   int voiceCount() const;
+
+  // Silent mode with keepMix: everything mixed since the last call, as a stereo clip (empty
+  // otherwise).
+  std::shared_ptr<AudioClip> TakeMix();
 
   // Ends the mix and closes the device now (the wave file is complete afterwards). Further play
   // calls do nothing.
