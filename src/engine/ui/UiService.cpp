@@ -188,8 +188,11 @@ std::vector<ScreenRect> UiService::PopupRows() const {
   if (!d || !d->expanded()) return rows;
   const Node* n = NodeOf(&d->object());
   if (!n) return rows;
-  const float h = n->rect.height;
-  const float total = h * static_cast<float>(d->options.size());
+  // A list longer than the screen (a desktop reports dozens of display modes) gets thinner
+  // rows rather than rows off the screen that no pointer can reach.
+  const float count = static_cast<float>(d->options.size());
+  const float h = count > 0.0f && n->rect.height * count > screen_.y ? screen_.y / count : n->rect.height;
+  const float total = h * count;
   // Below the list when it fits, else above it, else from the top of the screen.
   float y = n->rect.yMax();
   if (y + total > screen_.y) y = n->rect.y - total >= 0.0f ? n->rect.y - total : std::max(0.0f, screen_.y - total);
@@ -555,7 +558,7 @@ void UiService::DrawPopup(ImDrawList& list) {
                        ToU32(chosen ? common::Colour{0.8f, 0.88f, 1.0f, 1.0f} : common::Colour::White(), n->alpha));
     list.AddRect(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32({0.6f, 0.6f, 0.6f, 1.0f}, n->alpha));
     const ScreenRect inner{r.x + 12.0f * n->scale, r.y, r.width - 24.0f * n->scale, r.height};
-    DrawText(list, inner, d->options[i], 28.0f * n->scale, ToU32(common::Colour::Black(), n->alpha),
+    DrawText(list, inner, d->options[i], std::min(28.0f * n->scale, r.height * 0.8f), ToU32(common::Colour::Black(), n->alpha),
              static_cast<int>(TextAlign::MiddleLeft), false);
   }
 }

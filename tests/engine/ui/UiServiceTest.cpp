@@ -360,3 +360,35 @@ TEST_F(UiServiceTest, AMissingFontIsLoggedAndTextStillWorks) {
   ASSERT_TRUE(LoadScene(kCanvas)) << LastError();
   Frame();
 }
+
+TEST_F(UiServiceTest, AListLongerThanTheScreenKeepsEveryOptionWithinReach) {
+  Install();
+  ASSERT_TRUE(LoadScene(R"(
+    {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Modes", "components": [
+          {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [300, 60]}},
+          {"type": "Dropdown"}]}]})"))
+      << LastError();
+  auto* modes = Get<engine::ui::Dropdown>("Canvas/Modes");
+  std::vector<std::string> options;
+  for (int i = 0; i < 30; ++i) options.push_back("mode " + std::to_string(i));
+  modes->AddOptions(options);
+  Frame();
+  // 30 rows of 60 pixels would run 1080 pixels down a screen of 720: they share its height.
+  struct Case {
+    float fromTop;
+    int option;
+  };
+  for (const Case c : {Case{719.0f, 29}, Case{1.0f, 0}, Case{12.0f * 24.0f + 2.0f, 12}}) {
+    SCOPED_TRACE(c.option);
+    Press({640, 360});
+    Release();
+    Frame();
+    ASSERT_TRUE(modes->expanded());
+    Press({640, 720 - c.fromTop});
+    Release();
+    Frame();
+    EXPECT_EQ(modes->value, c.option);
+  }
+}
