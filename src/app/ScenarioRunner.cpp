@@ -5,9 +5,12 @@
 //                    [--content DIR] [--screenshot FILE.png]
 //
 // --screenshot writes what the last frame drew to a PNG (offscreen drawing when headless).
+// A replay that times its frames (every recording does) runs them at those lengths; --dt is the
+// length of the frames it does not time.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/GameHost.h"
@@ -71,9 +74,9 @@ int main(int argc, char** argv) {
     rt.log().Error("No content folder found");
     return 1;
   }
+  auto* input = rt.Service<engine::input::Input>();
   if (!opt.replay.empty()) {
     // A refused replay has logged why; running the scene without it would prove nothing.
-    auto* input = rt.Service<engine::input::Input>();
     if (!input || !input->LoadReplay(opt.replay)) return 1;
   }
   if (!rt.scenes().LoadNow(opt.scene)) return 1;
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
     if (f == opt.frames - 1 && !opt.screenshot.empty() &&
         !engine::render::RendererOf(rt).CaptureScreenshot(opt.screenshot))
       return 1;
-    rt.Tick(opt.dt);
+    std::optional<float> recorded = input ? input->ReplayFrameTime() : std::nullopt;
+    rt.Tick(recorded ? *recorded : opt.dt);
   }
   if (!opt.screenshot.empty() && engine::render::RendererOf(rt).capturesWritten() == 0) {
     rt.log().Error("No screenshot was written to " + opt.screenshot);

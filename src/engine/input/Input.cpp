@@ -53,7 +53,11 @@ Input& InstallInput(Runtime& rt, InputSourceKind kind) {
 void Input::OnFrameBegin() {
   ++frameIndex_;
   state_.BeginFrame();
-  if (recorder_ && frameIndex_ >= recorder_->startFrame) recorder_->framesSeen = frameIndex_ - recorder_->startFrame + 1;
+  if (recorder_ && frameIndex_ >= recorder_->startFrame) {
+    recorder_->framesSeen = frameIndex_ - recorder_->startFrame + 1;
+    recorder_->writer.AddFrameTime({static_cast<int64_t>(frameIndex_ - recorder_->startFrame),
+                                    rt_.time().unscaledDeltaTime()});
+  }
 
   if (sdl_)
     sdl_->Poll(
@@ -279,6 +283,13 @@ bool Input::LoadReplay(ReplayScript script) {
   replay_ = std::make_unique<ReplayPlayer>();
   replay_->script = std::move(script);
   return true;
+}
+
+std::optional<float> Input::ReplayFrameTime() const {
+  if (!replay_) return std::nullopt;
+  const ReplayPlayer& r = *replay_;
+  int64_t coming = r.started ? static_cast<int64_t>(frameIndex_ - r.startFrame) + 1 : 0;
+  return r.script.FrameTime(coming);
 }
 
 bool Input::replayFinished() const {

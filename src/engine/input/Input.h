@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ class Input : public EngineService {
   bool LoadReplay(const std::string& file);
   bool LoadReplay(ReplayScript script);
   bool replayActive() const { return replay_ != nullptr; }
+  // How long the running replay says the coming frame ran (recordings say it for every frame):
+  // whoever drives the frames ticks with it, so a recorded session plays at its own pace.
+  std::optional<float> ReplayFrameTime() const;
   bool replayFinished() const;
 
   // --- recording -----------------------------------------------------------------------------

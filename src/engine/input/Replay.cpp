@@ -1,5 +1,6 @@
 #include "engine/input/Replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,8 @@ const char* KindToName(InputEventKind k) {
 constexpr double kMaxCoordinate = 1e6;
 constexpr int64_t kMaxFrame = 1'000'000'000;
 constexpr int kMaxFinger = 1023;
+constexpr double kMaxFrameSeconds = 10.0;
+constexpr const char* kFrameTimeEvent = "frameTime";
 
 // Each reader returns the reason an entry is wrong, or an empty text.
 std::string ReadNumber(const json& e, const char* member, bool required, float& out) {
@@ -59,8 +62,9 @@ std::string ReadInt(const json& e, const char* member, int lo, int hi, int& out)
   return {};
 }
 
+// A "frameTime" entry sets `frameSeconds` and leaves `out.event` alone.
 std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Vector2& lastPointer,
-                      TimedInputEvent& out) {
+                      TimedInputEvent& out, std::optional<float>& frameSeconds) {
   if (!e.is_object()) return "an entry must be an object";
   bool hasFrame = e.contains("frame"), hasTime = e.contains("time");
   if (hasFrame == hasTime) return "needs exactly one of \"frame\" and \"time\"";
@@ -84,6 +88,16 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
   }
   if (!e.contains("event") || !e["event"].is_string()) return "needs \"event\"";
   std::string name = e["event"].get<std::string>();
+  if (name == kFrameTimeEvent) {
+    if (byTime) return "\"frameTime\" needs a \"frame\" stamp";
+    if (out.initial) return "a \"frameTime\" entry cannot be \"initial\"";
+    const json* v = e.contains("seconds") ? &e["seconds"] : nullptr;
+    if (!v || !v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < 0.0 ||
+        v->get<double>() > kMaxFrameSeconds)
+      return "\"seconds\" must be a number 0..10";
+    frameSeconds = static_cast<float>(v->get<double>());
+    return {};
+  }
   const KindName* kind = nullptr;
   for (const KindName& k : kKinds)
     if (name == k.name) kind = &k;
@@ -192,7 +206,18 @@ json EntryToJson(const TimedInputEvent& t, bool byTime) {
   return e;
 }
 
+json FrameTimeToJson(const FrameLength& f) {
+  return json{{"frame", f.frame}, {"event", kFrameTimeEvent}, {"seconds", f.seconds}};
+}
+
 }  // namespace
+
+std::optional<float> ReplayScript::FrameTime(int64_t frame) const {
+  auto it = std::lower_bound(frameTimes.begin(), frameTimes.end(), frame,
+                             [](const FrameLength& f, int64_t n) { return f.frame < n; });
+  if (it == frameTimes.end() || it->frame != frame) return std::nullopt;
+  return it->seconds;
+}
 
 std::optional<ReplayScript> ParseReplay(const std::string& text, const std::string& fileName, common::Log& log) {
   json j;
@@ -214,13 +239,24 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
   bool byTimeKnown = false;
   bool seenRegular = false;
   common::Vector2 lastPointer;
+  std::optional<TimedInputEvent> prev;  // the stamp of the entry before
   for (std::size_t i = 0; i < j.size(); ++i) {
     TimedInputEvent t;
-    std::string why = ReadEntry(j[i], byTimeKnown, script.byTime, lastPointer, t);
-    if (why.empty() && !script.events.empty()) {
-      const TimedInputEvent& prev = script.events.back();
-      bool earlier = script.byTime ? t.time < prev.time : t.frame < prev.frame;
-      if (earlier) why = StampText(t) + " comes after " + StampText(prev) + " (entries must be in order)";
+    std::optional<float> frameSeconds;
+    std::string why = ReadEntry(j[i], byTimeKnown, script.byTime, lastPointer, t, frameSeconds);
+    if (why.empty() && prev) {
+      bool earlier = script.byTime ? t.time < prev->time : t.frame < prev->frame;
+      if (earlier) why = StampText(t) + " comes after " + StampText(*prev) + " (entries must be in order)";
+    }
+    if (why.empty() && frameSeconds) {
+      if (!script.frameTimes.empty() && script.frameTimes.back().frame == t.frame)
+        why = "a second \"frameTime\" for frame " + std::to_string(t.frame);
+      if (why.empty()) {
+        seenRegular = true;
+        prev = t;
+        script.frameTimes.push_back({t.frame, *frameSeconds});
+        continue;
+      }
     }
     if (why.empty()) {
       if (t.initial && seenRegular) why = "an \"initial\" entry must come before every other entry";
@@ -232,6 +268,7 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
       log.Error(fileName + ": entry " + std::to_string(i) + ": " + why + "; replay refused");
       return std::nullopt;
     }
+    prev = t;
     script.events.push_back(t);
   }
   return script;
@@ -248,20 +285,45 @@ std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log&
   return ParseReplay(text.str(), file, log);
 }
 
+namespace {
+
+// In file order: the "initial" entries, then each frame's length before that frame's events.
+template <typename OnEvent, typename OnFrameTime>
+void ForEachEntry(const ReplayScript& script, OnEvent onEvent, OnFrameTime onFrameTime) {
+  const auto& ev = script.events;
+  const std::size_t times = script.byTime ? 0 : script.frameTimes.size();
+  std::size_t i = 0, k = 0;
+  while (i < ev.size() || k < times) {
+    bool eventFirst = i < ev.size() && (ev[i].initial || k >= times || ev[i].frame < script.frameTimes[k].frame);
+    if (eventFirst)
+      onEvent(ev[i++]);
+    else
+      onFrameTime(script.frameTimes[k++]);
+  }
+}
+
+}  // namespace
+
 std::string WriteReplay(const ReplayScript& script) {
   std::string out = "[";
-  for (std::size_t i = 0; i < script.events.size(); ++i) {
-    out += i == 0 ? "\n  " : ",\n  ";
-    out += EntryToJson(script.events[i], script.byTime).dump();
-  }
-  out += script.events.empty() ? "]\n" : "\n]\n";
+  bool first = true;
+  auto add = [&](const json& e) {
+    out += first ? "\n  " : ",\n  ";
+    out += e.dump();
+    first = false;
+  };
+  ForEachEntry(
+      script, [&](const TimedInputEvent& t) { add(EntryToJson(t, script.byTime)); },
+      [&](const FrameLength& f) { add(FrameTimeToJson(f)); });
+  out += first ? "]\n" : "\n]\n";
   return out;
 }
 
 bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log) {
   ReplayWriter w;
   if (!w.Open(file, script.byTime, log)) return false;
-  for (const TimedInputEvent& t : script.events) w.Add(t);
+  ForEachEntry(
+      script, [&](const TimedInputEvent& t) { w.Add(t); }, [&](const FrameLength& f) { w.AddFrameTime(f); });
   return w.Close(log);
 }
 
@@ -277,6 +339,7 @@ bool ReplayWriter::Open(const std::string& file, bool byTime, common::Log& log) 
   byTime_ = byTime;
   failed_ = false;
   count_ = 0;
+  entries_ = 0;
   out_ = std::fopen((file + ".tmp").c_str(), "wb");
   if (!out_ || std::fputs("[", out_) < 0) {
     log.Error(file + ": cannot write the input recording");
@@ -288,17 +351,27 @@ bool ReplayWriter::Open(const std::string& file, bool byTime, common::Log& log) 
   return true;
 }
 
+void ReplayWriter::WriteEntry(const std::string& text) {
+  std::string line = (entries_ == 0 ? "\n  " : ",\n  ") + text;
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed_ = true;
+  ++entries_;
+}
+
 void ReplayWriter::Add(const TimedInputEvent& entry) {
   if (!out_) return;
-  std::string line = (count_ == 0 ? "\n  " : ",\n  ") + EntryToJson(entry, byTime_).dump();
-  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) failed_ = true;
+  WriteEntry(EntryToJson(entry, byTime_).dump());
   ++count_;
+}
+
+void ReplayWriter::AddFrameTime(const FrameLength& length) {
+  if (!out_ || byTime_) return;
+  WriteEntry(FrameTimeToJson(length).dump());
 }
 
 bool ReplayWriter::Close(common::Log& log) {
   if (!out_) return false;
   const std::string temp = file_ + ".tmp";
-  bool ok = !failed_ && std::fputs(count_ == 0 ? "]\n" : "\n]\n", out_) >= 0 && std::fflush(out_) == 0 &&
+  bool ok = !failed_ && std::fputs(entries_ == 0 ? "]\n" : "\n]\n", out_) >= 0 && std::fflush(out_) == 0 &&
             ::fsync(::fileno(out_)) == 0;
   ok = std::fclose(out_) == 0 && ok;
   out_ = nullptr;

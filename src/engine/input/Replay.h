@@ -17,6 +17,11 @@
 // "y"), touchCancel ("finger"), focus ("hasFocus"), quit. Positions are pixels from the bottom
 // left, y up. Entries marked "initial": true come first and describe what was already held when
 // a recording started: they set the state without counting as presses.
+//
+// A frame-stamped file may also say how long a frame ran: {"frame": 7, "event": "frameTime",
+// "seconds": 0.0172}, at most one per frame. Recordings write one for every frame, because the
+// smoothed axes, the timers and the number of physics steps all follow the frame lengths: played
+// at those lengths, a recorded session does what it did live, not only with the same input.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -36,9 +41,18 @@ struct TimedInputEvent {
   InputEvent event;
 };
 
+struct FrameLength {
+  int64_t frame = 0;
+  float seconds = 0.0f;
+};
+
 struct ReplayScript {
   bool byTime = false;  // stamps are seconds rather than frames
   std::vector<TimedInputEvent> events;
+  std::vector<FrameLength> frameTimes;  // by frame, ascending; only with frame stamps
+
+  // The recorded length of `frame`, if the script has one.
+  std::optional<float> FrameTime(int64_t frame) const;
 };
 
 // Parses `text` read from `fileName`. A script that does not parse, names an unknown key or
@@ -64,17 +78,21 @@ class ReplayWriter {
 
   bool Open(const std::string& file, bool byTime, common::Log& log);
   void Add(const TimedInputEvent& entry);
+  void AddFrameTime(const FrameLength& length);
   bool Close(common::Log& log);
   bool isOpen() const { return out_ != nullptr; }
-  std::size_t count() const { return count_; }
+  std::size_t count() const { return count_; }  // input events (frame lengths not counted)
   const std::string& file() const { return file_; }
 
  private:
+  void WriteEntry(const std::string& json);
+
   std::FILE* out_ = nullptr;
   std::string file_;
   bool byTime_ = false;
   bool failed_ = false;
   std::size_t count_ = 0;
+  std::size_t entries_ = 0;  // everything written, for the separators
 };
 
 }  // namespace engine::input

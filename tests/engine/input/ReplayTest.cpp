@@ -63,6 +63,20 @@ TEST_F(ReplayTest, BadFilesAreRefusedWithOneLineNamingFileEntryAndReason) {
       {"LateInitial",
        R"([{"frame": 0, "event": "quit"}, {"frame": 0, "initial": true, "event": "keyDown", "key": "A"}])",
        "entry 1: an \"initial\" entry must come before every other entry"},
+      {"FrameTimeWithTimeStamp", R"([{"time": 0, "event": "frameTime", "seconds": 0.02}])",
+       "entry 0: \"frameTime\" needs a \"frame\" stamp"},
+      {"FrameTimeNegative", R"([{"frame": 0, "event": "frameTime", "seconds": -0.01}])",
+       "entry 0: \"seconds\" must be a number 0..10"},
+      {"FrameTimeMissingSeconds", R"([{"frame": 0, "event": "frameTime"}])", "entry 0: \"seconds\" must be a number 0..10"},
+      {"FrameTimeTwice",
+       R"([{"frame": 3, "event": "frameTime", "seconds": 0.02}, {"frame": 3, "event": "frameTime", "seconds": 0.03}])",
+       "entry 1: a second \"frameTime\" for frame 3"},
+      {"FrameTimeOutOfOrder",
+       R"([{"frame": 5, "event": "frameTime", "seconds": 0.02}, {"frame": 4, "event": "keyDown", "key": "A"}])",
+       "entry 1: frame 4 comes after frame 5 (entries must be in order)"},
+      {"InitialAfterFrameTime",
+       R"([{"frame": 0, "event": "frameTime", "seconds": 0.02}, {"frame": 0, "initial": true, "event": "quit"}])",
+       "entry 1: an \"initial\" entry must come before every other entry"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.label);
@@ -174,6 +188,34 @@ TEST_F(ReplayTest, ReplayOfARecordedSessionReproducesEveryFrame) {
   }
 }
 
+// Live frames are never the same length, and the smoothed axes (like the game's timers and
+// physics steps) follow the frame lengths, so a recording keeps them and the replay uses them.
+TEST_F(ReplayTest, RecordingKeepsEachFrameLengthAndTheReplayRunsAtIt) {
+  auto session = Session();
+  const float lengths[] = {1.0f / 60, 1.0f / 23, 0.0041f, 0.05f, 1.0f / 144, 0.2f, 0.0125f};
+  auto length = [&](std::size_t f) { return lengths[f % std::size(lengths)]; };
+  input_.StartRecording(Path("paced.json"));
+  std::vector<std::string> live;
+  for (std::size_t f = 0; f < session.size(); ++f) {
+    for (const auto& e : session[f]) input_.Queue(e);
+    rt_.Tick(length(f));
+    live.push_back(Snapshot(input_) + " t=" + std::to_string(rt_.time().unscaledTime()));
+  }
+  ASSERT_TRUE(input_.StopRecording());
+
+  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
+  ASSERT_TRUE(replayed.LoadReplay(Path("paced.json")));
+  for (std::size_t f = 0; f < session.size(); ++f) {
+    std::optional<float> dt = replayed.ReplayFrameTime();
+    ASSERT_TRUE(dt.has_value()) << "frame " << f;
+    EXPECT_EQ(*dt, length(f)) << "frame " << f;
+    again.Tick(*dt);
+    EXPECT_EQ(Snapshot(replayed) + " t=" + std::to_string(again.time().unscaledTime()), live[f]) << "frame " << f;
+  }
+  EXPECT_FALSE(replayed.ReplayFrameTime().has_value()) << "past the recording the runner's own length applies";
+}
+
 TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) {
   Tick({InputEvent::KeyDown(Key::W), InputEvent::TouchDown(0, {40, 40}), InputEvent::ButtonDown(1),
         InputEvent::PointerMove({9, 9}, {9, 9})});
@@ -242,13 +284,24 @@ TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {
   add(7, InputEvent::TouchCancel(17));
   add(9, InputEvent::Focus(false));
   add(9, InputEvent::QuitRequest());
+  script.events.insert(script.events.begin(), {0, -1.0, true, InputEvent::KeyDown(Key::LeftShift)});
+  script.frameTimes = {{0, 0.016f}, {1, 1.0f / 3}, {3, 0.0071f}, {8, 0.25f}, {12, 0.0f}};
   auto back = engine::input::ParseReplay(engine::input::WriteReplay(script), "mem", rt_.log());
-  ASSERT_TRUE(back.has_value());
+  ASSERT_TRUE(back.has_value()) << rt_.log().Entries().back().text;
   ASSERT_EQ(back->events.size(), script.events.size());
   for (std::size_t i = 0; i < script.events.size(); ++i) {
     EXPECT_EQ(back->events[i].frame, script.events[i].frame) << i;
+    EXPECT_EQ(back->events[i].initial, script.events[i].initial) << i;
     EXPECT_EQ(back->events[i].event, script.events[i].event) << i;
   }
+  ASSERT_EQ(back->frameTimes.size(), script.frameTimes.size());
+  for (std::size_t i = 0; i < script.frameTimes.size(); ++i) {
+    EXPECT_EQ(back->frameTimes[i].frame, script.frameTimes[i].frame) << i;
+    EXPECT_EQ(back->frameTimes[i].seconds, script.frameTimes[i].seconds) << i;
+  }
+  EXPECT_EQ(back->FrameTime(3), 0.0071f);
+  EXPECT_FALSE(back->FrameTime(2).has_value());
+  EXPECT_FALSE(back->FrameTime(13).has_value());
 }
 
 }  // namespace
