@@ -143,6 +143,10 @@ InputConfig InputConfig::Load(const std::string& file, common::Log& log) {
     for (std::size_t i = 0; i < j[member].size(); ++i) {
       typename std::decay_t<decltype(out)>::value_type item;
       std::string why = reader(j[member][i], item);
+      // Game code finds entries by name, so a second entry of a name could never be read.
+      if (why.empty())
+        for (const auto& earlier : out)
+          if (earlier.name == item.name) why = "\"" + item.name + "\" is named by an earlier entry";
       if (!why.empty()) {
         log.Error(file + ": /" + member + "/" + std::to_string(i) + ": " + why + "; entry skipped");
         continue;

@@ -352,12 +352,14 @@ TEST_F(ConfigTest, BadEntriesAreLoggedWithFileEntryAndReasonAndTheRestIsUsed) {
       {"name": "Turn", "source": "keys", "negative": ["Q"], "positive": ["E"]},
       {"name": "Bad", "source": "keys", "positive": ["Hyper"]},
       {"name": "Zoom", "source": "wheel"},
-      {"name": "Fast", "source": "keys", "positive": ["F"], "sensitivity": -2}
+      {"name": "Fast", "source": "keys", "positive": ["F"], "sensitivity": -2},
+      {"name": "Turn", "source": "pointerX"}
     ],
     "buttons": [
       {"name": "Use", "keys": ["E", "Mouse 1"]},
       {"name": "Nothing", "keys": []},
-      {"keys": ["A"]}
+      {"keys": ["A"]},
+      {"name": "Use", "keys": ["Space"]}
     ]
   })");
   engine::Runtime rt({.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
@@ -369,7 +371,11 @@ TEST_F(ConfigTest, BadEntriesAreLoggedWithFileEntryAndReasonAndTheRestIsUsed) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /axes/3: \"sensitivity\" must be 0..1000000; entry skipped"));
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /buttons/1: \"keys\" must name at least one key; entry skipped"));
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /buttons/2: \"name\" must be a non-empty text; entry skipped"));
-  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 5);
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error,
+                                f + ": /axes/4: \"Turn\" is named by an earlier entry; entry skipped"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error,
+                                f + ": /buttons/3: \"Use\" is named by an earlier entry; entry skipped"));
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 7);
   ASSERT_EQ(in.config().axes.size(), 1u);
   ASSERT_EQ(in.config().buttons.size(), 1u);
 
