@@ -6,6 +6,7 @@
 
 #include "BenchRatio.h"
 #include "destruction/DistanceEqualizer.h"
+#include "destruction/SoundCollision.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioLowPassFilter.h"
 #include "engine/audio/AudioSource.h"
@@ -92,8 +93,42 @@ void BM_RayCastsAlone(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
+// A wall of 112 frozen bricks (the Sandbox's count) seen from 16 units, one physics step per
+// iteration: every brick with the impact-sound kit the brick template carries (source, filter,
+// impact sound, equalizer) against the bare wall.
+void WallStep(benchmark::State& state, bool withSounds) {
+  engine::Runtime rt(Quiet());
+  engine::physics::InstallPhysics(rt);
+  engine::audio::InstallAudio(rt, engine::audio::AudioMode::Silent);
+  engine::SceneObject* ears = rt.CreateObject("Listener");
+  ears->transform().SetPosition({0, 5, -12});
+  ears->AddComponent<engine::audio::AudioListener>();
+  for (int row = 0; row < 14; ++row)
+    for (int column = 0; column < 8; ++column) {
+      engine::SceneObject* b = rt.CreateObject("Brick");
+      b->transform().SetPosition({static_cast<float>(column) * 1.002f - 3.5f, 0.252f + static_cast<float>(row) * 0.502f, 4});
+      auto* box = b->AddComponent<engine::physics::BoxCollider>();
+      box->size = {1, 0.5f, 0.5f};
+      box->ApplyChanges();
+      b->AddComponent<engine::physics::RigidBody>()->SetKinematic(true);  // frozen, as the wall kit holds them
+      if (!withSounds) continue;
+      auto* source = b->AddComponent<engine::audio::AudioSource>();
+      source->SetPlayOnAwake(false);
+      source->SetSpatialBlend(1.0f);
+      b->AddComponent<engine::audio::AudioLowPassFilter>();
+      b->AddComponent<destruction::SoundCollision>();
+      b->AddComponent<destruction::DistanceEqualizer>()->Debugging = false;
+    }
+  rt.Tick(rt.time().fixedDeltaTime());
+  for (auto _ : state) rt.Tick(rt.time().fixedDeltaTime());
+}
+void BM_WallStepWithImpactSounds(benchmark::State& state) { WallStep(state, true); }
+void BM_WallStepBare(benchmark::State& state) { WallStep(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_WallStepWithImpactSounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WallStepBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithIdleSources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithoutSources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OcclusionStep)->Unit(benchmark::kMicrosecond);
@@ -105,5 +140,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"frame_with_2000_idle_sources_vs_without", "BM_FrameWithIdleSources", "BM_FrameWithoutSources", 1.5},
        {"occlusion_step_vs_ray_casts_alone", "BM_OcclusionStep", "BM_RayCastsAlone", 1.5},
-       {"occlusion_debug_lines_vs_without", "BM_OcclusionStepWithDebugLines", "BM_OcclusionStep", 2.0}});
+       {"occlusion_debug_lines_vs_without", "BM_OcclusionStepWithDebugLines", "BM_OcclusionStep", 2.0},
+       {"wall_step_with_impact_sounds_vs_bare", "BM_WallStepWithImpactSounds", "BM_WallStepBare", 4.0}});
 }
