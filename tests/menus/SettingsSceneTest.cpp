@@ -1,0 +1,124 @@
+// The shipped Settings scene through the whole game host: a player taps its controls and Apply,
+// and the settings file appears in the persistent data folder. Its own process (one sound
+// back-end each).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/GameHost.h"
+#include "app/GameTypes.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiService.h"
+#include "menus/SettingsManager.h"
+
+namespace menus {
+namespace {
+
+using engine::input::InputEvent;
+
+struct SettingsScene : ::testing::Test {
+  SettingsScene() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
+    app::RegisterAllTypes(rt.types());
+    app::InstallServices(rt, app::HostMode::Headless);
+    input = rt.Service<engine::input::Input>();
+  }
+  static std::string Content() {
+    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
+    return d ? d : "";
+  }
+  std::string FilePath() const { return rt.Service<engine::platform::PlatformServices>()->DataPath("gamesettings.json"); }
+  std::string FileText() const {
+    std::ifstream in(FilePath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void Frame() { rt.Tick(1.0f / 60.0f); }
+  // The middle of a laid-out object, in input pixels (origin bottom left).
+  common::Vector2 Centre(const std::string& path) {
+    engine::SceneObject* o = rt.Find(path);
+    EXPECT_TRUE(o) << path;
+    if (!o) return {};
+    const engine::ui::ScreenRect r = o->GetComponent<engine::ui::RectLayout>()->screenRect();
+    return {r.centre().x, rt.Service<engine::ui::UiService>()->screenSize().y - r.centre().y};
+  }
+  void Click(common::Vector2 at) {
+    input->Queue(InputEvent::PointerMove(at, {}));
+    input->Queue(InputEvent::ButtonDown(0));
+    Frame();
+    input->Queue(InputEvent::ButtonUp(0));
+    Frame();
+  }
+  void Tap(common::Vector2 at) {
+    input->Queue(InputEvent::TouchDown(0, at));
+    input->Queue(InputEvent::TouchUp(0, at));
+    Frame();
+    Frame();
+  }
+  int Errors() { return rt.log().CountLevel(common::LogLevel::Error); }
+
+  engine::Runtime rt;
+  engine::input::Input* input = nullptr;
+};
+
+TEST_F(SettingsScene, EverySettingIsWiredToItsControl) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  Frame();
+  auto* manager = rt.FindObjectOfType<SettingsManager>();
+  ASSERT_TRUE(manager);
+  EXPECT_TRUE(manager->fullscreenToggle && manager->resolutionDropdown && manager->TextureQualityDropdown &&
+              manager->antialiasingDropdown && manager->vSyncDropdown && manager->OnMusicVolumeSlider &&
+              manager->applyButton && manager->musicSource);
+  EXPECT_EQ(manager->resolutionDropdown->options.size(), engine::render::RendererOf(rt).screen().resolutions().size());
+  EXPECT_EQ(manager->antialiasingDropdown->options.size(), 4u);  // 1, 2, 4 and 8 samples
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + " not found; the default settings stay"));
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  Frame();
+  auto& renderer = engine::render::RendererOf(rt);
+
+  Tap(Centre("Settings/Fullscreen"));
+  EXPECT_TRUE(renderer.screen().fullScreen());
+  EXPECT_EQ(rt.log().Count("Fullscreen?"), 1);
+
+  // Opens the list, then picks its third row ("4x"), which opens below the list itself.
+  const common::Vector2 aa = Centre("Settings/Antialiasing");
+  const float rowHeight = rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::RectLayout>()->screenRect().height;
+  Click(aa);
+  ASSERT_TRUE(rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::Dropdown>()->expanded());
+  Click({aa.x, aa.y - 2.5f * rowHeight});
+  EXPECT_EQ(renderer.quality().antiAliasing(), 4);
+  EXPECT_FALSE(std::filesystem::exists(FilePath()));
+
+  Click(Centre("Settings/Apply"));
+  EXPECT_EQ(FileText(),
+            "{\n"
+            "    \"fullscreen\": true,\n"
+            "    \"textureQuality\": 0,\n"
+            "    \"antialiasing\": 4,\n"
+            "    \"vSync\": 0,\n"
+            "    \"resolutionIndex\": 0,\n"
+            "    \"musicVolume\": 0.0\n"
+            "}");
+  EXPECT_EQ(Errors(), 0);
+
+  // Coming back to the screen reads the file again.
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  Frame();
+  EXPECT_EQ(rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::Dropdown>()->value, 2);
+  EXPECT_TRUE(rt.Find("Settings/Fullscreen")->GetComponent<engine::ui::Toggle>()->isOn);
+}
+
+}  // namespace
+}  // namespace menus
