@@ -68,6 +68,19 @@ bool Material::HasProperty(const std::string& n) const {
   return floats_.count(n) || vectors_.count(n) || colours_.count(n) || textures_.count(n);
 }
 
+bool Material::drawsBlended() const {
+  if (!isTransparent()) return false;
+  if (!shader_->opaqueAtFullAlpha || colour().a < 1.0f) return true;
+  std::shared_ptr<Texture> tex = mainTexture();
+  return tex && tex->hasTranslucentTexels();
+}
+
+bool Material::castsShadows() const {
+  if (isFallback) return false;
+  if (!isTransparent()) return true;
+  return shader_->opaqueAtFullAlpha && colour().a >= kShadowAlphaCutoff;
+}
+
 std::shared_ptr<Material> Material::MagentaFallback() {
   auto m = std::make_shared<Material>(Shader::Fallback());
   m->name = "Error";

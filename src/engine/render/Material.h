@@ -31,6 +31,13 @@ class Material : public engine::Asset {
   const std::shared_ptr<Shader>& shader() const { return shader_; }
   void SetShader(std::shared_ptr<Shader> s);
   bool isTransparent() const { return shader_->blend != BlendMode::Opaque; }
+  // Whether drawing blends it with what is behind. A fading material that has not started to
+  // fade (alpha 1, no see-through texels) is drawn with the opaque ones, writing depth, so a
+  // whole object cut into pieces looks solid.
+  bool drawsBlended() const;
+  // Opaque materials cast shadows; a fading one does until it is half faded.
+  bool castsShadows() const;
+  static constexpr float kShadowAlphaCutoff = 0.5f;
 
   common::Colour colour() const { return GetColour("_Color"); }
   void SetColour(common::Colour c) { SetColour("_Color", c); }

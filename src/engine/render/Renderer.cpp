@@ -441,7 +441,7 @@ void Renderer::RenderNow() {
     common::Bounds all{};
     bool any = false;
     for (const Item& it : items) {
-      if (!it.renderer->castShadows || it.material->isTransparent() || it.material->isFallback) continue;
+      if (!it.renderer->castShadows || !it.material->castsShadows()) continue;
       casters.push_back(&it);
       if (!any) all = it.bounds;
       else all.Encapsulate(it.bounds);
@@ -480,7 +480,7 @@ void Renderer::RenderNow() {
   glActiveTexture(GL_TEXTURE0);
 
   // Sets the program's frame and material values.
-  auto useMaterial = [&](const Material& m, GpuProgram& p, const Camera& cam, bool receiveShadows) {
+  auto useMaterial = [&](const Material& m, GpuProgram& p, const Camera& cam, bool receiveShadows, bool blended) {
     glUseProgram(p.id);
     SetMatrix(p, "u_viewProj", cam.viewProjectionMatrix());
     SetMatrix(p, "u_lightViewProj", f.lightViewProj);
@@ -520,7 +520,7 @@ void Renderer::RenderNow() {
       glBindTexture(GL_TEXTURE_2D, d.TextureFor(m.GetTexture(p.samplers[i]), quality_));
     }
     glActiveTexture(GL_TEXTURE0);
-    switch (m.shader()->blend) {
+    switch (blended ? m.shader()->blend : BlendMode::Opaque) {
       case BlendMode::Opaque:
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -573,7 +573,7 @@ void Renderer::RenderNow() {
       if (Outside(planes, it.bounds)) continue;
       ++frameStats_.objects;
       it.viewDepth = Vector3::Dot(it.bounds.center - camPos, camFwd);
-      (it.material->isTransparent() ? transparent : opaque).push_back(&it);
+      (it.material->drawsBlended() ? transparent : opaque).push_back(&it);
       if (it.outlined) outlined.push_back(&it);
     }
     // Opaque: one run per (material, shadow receiving).
@@ -592,7 +592,7 @@ void Renderer::RenderNow() {
     for (auto& [key, list] : runs) {
       GpuProgram* p = programOf(*key.first);
       if (!p) continue;
-      useMaterial(*key.first, *p, *cam, key.second);
+      useMaterial(*key.first, *p, *cam, key.second, false);
       drawList(list, *p, false);
     }
     // Transparent: far to near; neighbours with the same material still draw together.
@@ -608,7 +608,7 @@ void Renderer::RenderNow() {
         run.push_back(transparent[j++]);
       const Material& m = *transparent[i]->material;
       if (GpuProgram* p = programOf(m)) {
-        useMaterial(m, *p, *cam, transparent[i]->renderer->receiveShadows);
+        useMaterial(m, *p, *cam, transparent[i]->renderer->receiveShadows, true);
         drawList(run, *p, false);
       }
       i = j;

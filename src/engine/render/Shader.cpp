@@ -149,6 +149,7 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     std::map<std::string, std::shared_ptr<Shader>> m;
     m["Lit"] = Make("Lit", LitFragment("1.0"), BlendMode::Opaque, true);
     m["Lit/Transparent"] = Make("Lit/Transparent", LitFragment("base.a"), BlendMode::Transparent, true);
+    m["Lit/Transparent"]->opaqueAtFullAlpha = true;
     m["Unlit"] = Make("Unlit", kUnlitFragment, BlendMode::Opaque, false);
     m["Explosion"] = Make("Explosion", kExplosionFragment, BlendMode::Transparent, false);
     return m;
@@ -186,7 +187,10 @@ std::shared_ptr<Shader> Shader::Parse(const std::string& text, std::string& erro
     }
     if (line.rfind("#blend", 0) == 0) {
       if (line.find("transparent") != std::string::npos) s->blend = BlendMode::Transparent;
-      else if (line.find("additive") != std::string::npos) s->blend = BlendMode::Additive;
+      else if (line.find("fade") != std::string::npos) {
+        s->blend = BlendMode::Transparent;
+        s->opaqueAtFullAlpha = true;
+      } else if (line.find("additive") != std::string::npos) s->blend = BlendMode::Additive;
       continue;
     }
     if (line.rfind("#version", 0) == 0) continue;  // the renderer writes its own

@@ -5,7 +5,8 @@
 //
 // Built-in shaders: "Lit" (opaque, lit, shadowed), "Lit/Transparent" (lit, honours the
 // colour's alpha), "Unlit", "Explosion" (reads "_RampTex", "_SpherePos", "_Radius").
-// A content file ("shaders/Name.shader") holds an optional "#blend transparent" line, then a
+// A content file ("shaders/Name.shader") holds an optional "#blend transparent" (or "fade":
+// transparent, but drawn as opaque at full alpha, or "additive") line, then a
 // "#vertex" section and a "#fragment" section.
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ class Shader : public engine::Asset {
   std::string fragmentSource;
   BlendMode blend = BlendMode::Opaque;
   bool lit = true;
+  // The shader's alpha comes from the material's colour (times the main texture's): at full
+  // alpha it is drawn and casts shadows like an opaque one. Set for "Lit/Transparent", the
+  // shader of pieces that fade out.
+  bool opaqueAtFullAlpha = false;
   // The error shader (flat magenta); also what a shader that fails to compile draws as.
   bool isFallback = false;
 

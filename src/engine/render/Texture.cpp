@@ -40,6 +40,19 @@ void Texture::SetPixel(int x, int y, common::Colour c) {
   ++version_;
 }
 
+bool Texture::hasTranslucentTexels() const {
+  if (translucentVersion_ != version_) {
+    translucent_ = false;
+    for (std::size_t i = 3; i < pixels_.size(); i += 4)
+      if (pixels_[i] < 255) {
+        translucent_ = true;
+        break;
+      }
+    translucentVersion_ = version_;
+  }
+  return translucent_;
+}
+
 common::Colour Texture::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return {};
   x = common::Clamp(x, 0, width_ - 1);

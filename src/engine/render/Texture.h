@@ -35,6 +35,8 @@ class Texture : public engine::Asset {
   bool isFallback = false;
 
   uint64_t version() const { return version_; }
+  // Whether any texel is less than fully opaque (worked out again only after a change).
+  bool hasTranslucentTexels() const;
 
   // Decodes a PNG (or any format stb_image reads). Null, with `error` set, on failure.
   static std::shared_ptr<Texture> Decode(const std::vector<uint8_t>& bytes, std::string& error);
@@ -45,6 +47,8 @@ class Texture : public engine::Asset {
   int height_ = 0;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  mutable uint64_t translucentVersion_ = 0;
+  mutable bool translucent_ = false;
 };
 
 }  // namespace engine::render

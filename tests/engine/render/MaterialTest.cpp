@@ -69,6 +69,39 @@ TEST_F(MaterialTest, ACloneSharesUntilItWritesAndThenCopiesForItself) {
   EXPECT_EQ(own->colour(), (Colour{1, 1, 1, 1}));
 }
 
+// Which materials blend with what is behind them and which cast shadows.
+TEST_F(MaterialTest, FadingMaterialsDrawOpaqueUntilTheyFadeAndCastShadowsUntilHalfFaded) {
+  auto seeThrough = std::make_shared<Texture>(2, 2, Colour{1, 1, 1, 1});
+  seeThrough->SetPixel(1, 1, {1, 1, 1, 0.5f});
+  struct Case {
+    const char* shader;
+    float alpha;
+    bool translucentTexture;
+    bool blended;
+    bool shadows;
+  } cases[] = {
+      {"Lit", 1.0f, false, false, true},
+      {"Lit", 0.2f, false, false, true},  // the opaque shader ignores alpha
+      {"Lit/Transparent", 1.0f, false, false, true},
+      {"Lit/Transparent", 1.0f, true, true, true},
+      {"Lit/Transparent", 0.999f, false, true, true},
+      {"Lit/Transparent", 0.5f, false, true, true},
+      {"Lit/Transparent", 0.49f, false, true, false},
+      {"Explosion", 1.0f, false, true, false},
+  };
+  for (const Case& c : cases) {
+    Material m(Shader::Find(c.shader));
+    m.SetColour({1, 1, 1, c.alpha});
+    if (c.translucentTexture) m.SetMainTexture(seeThrough);
+    EXPECT_EQ(m.drawsBlended(), c.blended) << c.shader << " alpha " << c.alpha;
+    EXPECT_EQ(m.castsShadows(), c.shadows) << c.shader << " alpha " << c.alpha;
+  }
+  EXPECT_FALSE(Material::MagentaFallback()->castsShadows());
+  // The texture's answer follows its pixels.
+  seeThrough->SetPixel(1, 1, {1, 1, 1, 1});
+  EXPECT_FALSE(seeThrough->hasTranslucentTexels());
+}
+
 TEST_F(MaterialTest, NamedPropertiesKeepTheirKinds) {
   Material m(Shader::Find("Explosion"));
   auto ramp = std::make_shared<Texture>(4, 1, Colour{1, 0.5f, 0, 1});

@@ -185,6 +185,99 @@ TEST_F(OffscreenTest, ShadowsFollowTheQualitySettingAndLightsSwitchOff) {
   EXPECT_GT(MeanLuma(Capture("lamp"), 0, kH / 2, kW, kH), dark + 10) << "a point light brightens the ground";
 }
 
+// Scene grounds often cast no shadow themselves; the shadow of what stands on them must still
+// land on them, wherever the sun comes from. Pieces that fade out (the lit transparent shader)
+// cast theirs like opaque ones until they are half faded.
+TEST_F(OffscreenTest, ShadowFallsOnAGroundThatCastsNone) {
+  ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
+  ground->GetComponent<MeshRenderer>()->castShadows = false;
+  auto material = Coloured({0.9f, 0.1f, 0.1f, 1});
+  cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, material);
+  camera = AddCamera(rt, {0, 8, -6}, {0, 0, 0});
+  sun = AddSun(rt, {40, 90, 0});  // towards +x: the shadow reaches about 1.2 units past the cube
+  auto at = [&](const Image& img, Vector3 world) {
+    Vector3 s = camera->WorldToScreenPoint(world);
+    int x = static_cast<int>(s.x), y = kH - 1 - static_cast<int>(s.y);
+    const uint8_t* p = img.At(x, y);
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  };
+  const Vector3 inShadow{1.1f, 0, 0}, sunny{-1.5f, 0, 0};
+  struct Case {
+    const char* shader;
+    float alpha;
+    bool shadow;
+  };
+  for (const Case& c : {Case{"Lit", 1.0f, true}, Case{"Lit/Transparent", 1.0f, true},
+                        Case{"Lit/Transparent", 0.6f, true}, Case{"Lit/Transparent", 0.3f, false}}) {
+    SCOPED_TRACE(std::string(c.shader) + " alpha " + std::to_string(c.alpha));
+    material->SetShader(Shader::Find(c.shader));
+    material->SetColour({0.9f, 0.1f, 0.1f, c.alpha});
+    sun->transform().SetEulerAngles({40, 90, 0});
+    Image shadowed = Capture("ground-shadow");
+    if (!c.shadow) {
+      EXPECT_EQ(renderer->lastFrameStats().shadowDrawCalls, 0) << "nothing casts";
+      EXPECT_NEAR(at(shadowed, inShadow), at(shadowed, sunny), 6);
+      continue;
+    }
+    EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 0);
+    EXPECT_LT(at(shadowed, inShadow), at(shadowed, sunny) - 25) << "the cube's shadow darkens the ground";
+    sun->transform().SetEulerAngles({40, 270, 0});  // now towards -x
+    Image turned = Capture("ground-shadow-turned");
+    EXPECT_LT(at(turned, -inShadow), at(turned, -sunny) - 25);
+    EXPECT_NEAR(at(turned, inShadow), at(turned, -sunny), 6) << "the old shadow is gone";
+  }
+}
+
+// Two pieces of one fading material, drawn in one merged draw. The far piece reaches out
+// towards the camera off screen, so by its box it counts as the nearer one and draws last: at
+// full alpha the near piece must still hide it, as an opaque surface would; once fading, it
+// shows through.
+TEST_F(OffscreenTest, FadingPiecesAtFullAlphaHideWhatIsBehindThem) {
+  camera = AddCamera(rt, {0, 0, -3}, {0, 0, 0});
+  auto tex = std::make_shared<Texture>(2, 1, Colour{1, 0, 0, 1});
+  tex->SetPixel(1, 0, {0, 0, 1, 1});  // red on the left half, blue on the right
+  tex->filterMode = FilterMode::Point;
+  auto material = Coloured({1, 1, 1, 1}, "Lit/Transparent");
+  material->SetMainTexture(tex);
+  auto piece = [&](const char* name, float z, float u, bool reachOut) {
+    auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+    std::vector<Vector3> v = quad->vertices(), n = quad->normals();
+    std::vector<int> t = quad->triangles();
+    if (reachOut) {
+      // A small copy of the first triangle 3.5 units nearer the camera, off to the side.
+      for (int k = 0; k < 3; ++k) {
+        v.push_back(v[static_cast<std::size_t>(t[static_cast<std::size_t>(k)])] * 0.1f + Vector3{3, 0, -3.5f});
+        n.push_back(n.front());
+        t.push_back(static_cast<int>(v.size()) - 1);
+      }
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(v);
+    mesh->SetNormals(n);
+    mesh->SetUV(std::vector<common::Vector2>(v.size(), {u, 0.5f}));
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    engine::SceneObject* o = rt.CreateObject(name);
+    o->transform().SetPosition({0, 0, z});
+    o->AddComponent<MeshFilter>()->mesh = mesh;
+    return o->AddComponent<MeshRenderer>();
+  };
+  MeshRenderer* nearRed = piece("Near red", 0, 0.25f, false);
+  MeshRenderer* farBlue = piece("Far blue", 1, 0.75f, true);
+  nearRed->SetSharedMaterial(material);
+  farBlue->SetSharedMaterial(material);
+  ASSERT_LT(farBlue->bounds().center.z, nearRed->bounds().center.z);
+  sun = AddSun(rt, {0, 0, 0});
+  auto centre = [&](const Image& img) { return img.At(kW / 2, kH / 2); };
+  Image solid = Capture("pieces-solid");
+  EXPECT_GT(centre(solid)[0], 150);
+  EXPECT_LT(centre(solid)[2], 20) << "the far piece does not draw over the near one";
+  material->SetColour({1, 1, 1, 0.5f});
+  Image fading = Capture("pieces-fading");
+  EXPECT_GT(centre(fading)[2], centre(solid)[2] + 30) << "half faded, the blue piece shows through";
+  EXPECT_GT(centre(fading)[0], 60);
+}
+
 // A white unlit box on black: without multisampling every pixel is one or the other.
 TEST_F(OffscreenTest, AntialiasingBlendsEdgePixels) {
   camera = AddCamera(rt, {0, 0, -4}, {0, 0, 0});
