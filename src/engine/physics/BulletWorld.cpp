@@ -21,6 +21,8 @@ namespace {
 // less per step, so a resting stack is not kicked when slow motion shortens the step.
 constexpr float kReferenceStep = 0.02f;
 constexpr float kBaseErp = 0.2f;
+// Overlaps deeper than this are pushed apart without adding speed (negative: overlap).
+constexpr float kSplitImpulseDepth = -0.04f;
 
 bool IsIdentity(const btTransform& t) {
   const float eps = 1e-5f;
@@ -48,10 +50,12 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o
   world->setForceUpdateAllAabbs(false);
   btContactSolverInfo& info = world->getSolverInfo();
   info.m_numIterations = std::max(1, settings.solverIterations);
-  // Overlaps are pushed apart by position only, never by added speed: a box landing hard
-  // must not hop off the ground (and begin a second contact) because it sank in.
+  // Deep overlaps (a box landing hard) are pushed apart by position only, so the box does not
+  // hop off the ground and begin a second contact. Shallow ones, as between the bricks of a
+  // wall, stay with the ordinary solver and its friction: corrected by position alone, a tall
+  // wall creeps apart and topples once a blow wakes it.
   info.m_splitImpulse = 1;
-  info.m_splitImpulsePenetrationThreshold = 0.0f;
+  info.m_splitImpulsePenetrationThreshold = kSplitImpulseDepth;
   // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
   gDeactivationTime = settings.sleepDelay;
 }

@@ -84,6 +84,36 @@ TEST_F(WallTest, StruckWallGivesWayWhereItIsHit) {
   EXPECT_GT(moved, 0) << "bricks near the blow were knocked out";
 }
 
+TEST_F(WallTest, StruckWallStandsAwayFromTheBlow) {
+  // The blow wakes the whole wall; far from it the bricks must settle where they were, not
+  // slump or topple.
+  WallLayout spec;
+  spec.rows = 12;
+  spec.columns = 30;
+  std::vector<SceneObject*> bricks = BuildWall(rt, spec);
+  std::vector<Vector3> built;
+  for (SceneObject* b : bricks) built.push_back(b->transform().position());
+  Steps(5);
+  SceneObject* ball = Ball({-11.0f, 1.25f, -3}, 0.5f);
+  ball->GetComponent<RigidBody>()->SetMass(5);
+  ball->GetComponent<RigidBody>()->SetVelocity({0, 0, 20});
+  Steps(200);  // four seconds
+  int near = 0, awake = 0;
+  float worstFar = 0;
+  for (std::size_t i = 0; i < bricks.size(); ++i) {
+    float moved = Vector3::Distance(bricks[i]->transform().position(), built[i]);
+    if (built[i].x < -5.0f) {
+      near += moved > 0.3f ? 1 : 0;
+      continue;
+    }
+    worstFar = std::max(worstFar, moved);
+    awake += bricks[i]->GetComponent<RigidBody>()->IsSleeping() ? 0 : 1;
+  }
+  EXPECT_GT(near, 3) << "the blow knocked bricks out";
+  EXPECT_LT(worstFar, 0.15f) << "bricks away from the blow stay in the wall";
+  EXPECT_EQ(awake, 0) << "the standing part goes back to sleep";
+}
+
 TEST_F(WallTest, BodiesPlacedInTheAirStillFall) {
   Ground();
   SceneObject* lone = Box({0, 3, 0}, {1, 1, 1}, true);
