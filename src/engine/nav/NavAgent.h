@@ -49,8 +49,10 @@ class NavAgent : public Component {
   bool hasDestination() const { return hasDestination_; }
   void ResetPath();
 
-  // Distance along the path still to walk. While the path is being found (the step after a
-  // new destination), the straight-line distance; 0 without a destination.
+  // Distance along the path still to walk; 0 without a destination. A destination moved a
+  // little since the last step (a followed figure) counts as the path to the old one plus the
+  // distance between the two; a new one far away, until the next step finds its path, as the
+  // straight-line distance.
   float remainingDistance() const;
   bool pathPending() const;
   // Within stopping distance of its destination (it then stands still until the

@@ -26,6 +26,8 @@ constexpr float kArrivalHysteresis = 0.05f;
 // With no stopping distance, an agent counts as there this close to its destination.
 constexpr float kArrivalSlack = 0.05f;
 constexpr int kMaxStraightPath = 64;
+// Destinations closer than this to the current one are the same point of the mesh.
+constexpr float kSameDestination = 1e-3f;
 
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
 void F(Vector3 v, float* f) {
@@ -368,6 +370,7 @@ bool NavAgent::SetDestination(Vector3 target) {
     return false;
   }
   NavService* s = service_ ? service_ : runtime().Service<NavService>();
+  Vector3 onMesh = target;
   // Checked now when the mesh is there, so the caller hears of a point nowhere near it.
   if (s && s->hasMesh()) {
     auto near = s->SamplePosition(target);
@@ -378,10 +381,13 @@ bool NavAgent::SetDestination(Vector3 target) {
       warnedDestination_ = true;
       return false;
     }
+    onMesh = *near;
   }
-  if (hasDestination_ && requested_ == target && !destinationDirty_) return true;
+  // A followed figure at rest still jitters a little: the same point of the mesh keeps the path.
+  if (hasDestination_ && !destinationDirty_ && (requested_ == target || Vector3::Distance(onMesh, destination_) < kSameDestination))
+    return true;
   requested_ = target;
-  destination_ = target;
+  destination_ = onMesh;
   hasDestination_ = true;
   destinationDirty_ = true;
   remainingValid_ = false;
@@ -410,9 +416,18 @@ float NavAgent::remainingDistance() const {
   if (!hasDestination_) return 0.0f;
   if (remainingValid_) return remainingCache_;
   const Vector3 feet = Detail::Feet(*this);
-  if (!service_ || !service_->impl_->crowd || crowdIndex_ < 0 || destinationDirty_) return Vector3::Distance(feet, destination_);
+  const float straight = Vector3::Distance(feet, destination_);
+  if (!service_ || !service_->impl_->crowd || crowdIndex_ < 0) return straight;
   const dtCrowdAgent* ag = service_->impl_->crowd->getAgent(crowdIndex_);
-  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return Vector3::Distance(feet, destination_);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return straight;
+  if (destinationDirty_) {
+    // Moved since the last step (a figure followed every frame): the walk still ahead, then the
+    // short way on to where the destination went, rather than the straight line, which would
+    // let a figure behind a wall count as there.
+    const float moved = Vector3::Distance(V(ag->corridor.getTarget()), destination_);
+    if (moved > std::max(0.5f, radius)) return straight;
+    return std::max(straight, Detail::PathRemaining(*service_->impl_, *ag) + moved);
+  }
   remainingCache_ = Detail::PathRemaining(*service_->impl_, *ag);
   remainingValid_ = true;
   return remainingCache_;

@@ -253,4 +253,31 @@ TEST_F(NavTest, StaticCollidersAreGroundAndWallsAndBodiesAreNot) {
   EXPECT_LT(Vector3::Distance(*underCrate, {3, 0, -3}), 0.2f);
 }
 
+
+// An enemy sets its destination to the player's position every frame and compares the remaining
+// distance with its stopping distance in the same frame hook.
+TEST_F(NavTest, DestinationFollowedEveryFrameKeepsCountingThePathRoundTheWall) {
+  FloorAndWall();
+  // Just off the wall on either side: 2.2 units apart straight through it, far more round it.
+  NavAgent* a = Agent({0, 0, -1.1f}, 3.0f);
+  a->SetDestination({0, 0, 1.1f});
+  Run(0.1f);
+  for (int frame = 0; frame < 30; ++frame) {
+    // The followed figure walks along the wall, a few centimetres a frame.
+    const Vector3 target{0.05f * static_cast<float>(frame), 1.0f, 1.1f};
+    ASSERT_TRUE(a->SetDestination(target));
+    const float r = a->remainingDistance();
+    ASSERT_GT(r, 3.0f) << "counted through the wall at frame " << frame;
+    ASSERT_LT(r, 20.0f);
+    rt_->Tick(0.02f);
+  }
+  // A figure at rest still jitters: the path is kept and the distance is the path's.
+  const Vector3 still = a->destination();
+  rt_->Tick(0.02f);
+  const float before = a->remainingDistance();
+  ASSERT_TRUE(a->SetDestination(still + Vector3{0.0002f, 0.0f, -0.0002f}));
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_FLOAT_EQ(a->remainingDistance(), before);
+}
+
 }  // namespace
