@@ -15,12 +15,12 @@
 
 namespace app {
 
-void InstallServices(engine::Runtime& rt, HostMode mode) {
+void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder) {
   (void)rt;
   (void)mode;
   // Each service installs itself here, one line each, in dependency order:
   // platform, input, physics, render, audio, ui, anim, nav.
-  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, {.dataFolder = {}, .temporaryDataFolder = mode == HostMode::Headless}));
+  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, {.dataFolder = dataFolder, .temporaryDataFolder = mode == HostMode::Headless && dataFolder.empty()}));
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window

@@ -1,5 +1,7 @@
 #pragma once
 // The composition root: installs every engine service on a runtime, in dependency order.
+#include <string>
+
 namespace engine { class Runtime; }
 
 namespace app {
@@ -9,6 +11,8 @@ enum class HostMode {
   Headless,  // the scenario runner and tests: offscreen drawing, replayed input, null sound
 };
 
-void InstallServices(engine::Runtime& rt, HostMode mode);
+// `dataFolder`: where the game keeps its files; empty: the player's own folder in a game, a
+// fresh temporary one when headless.
+void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder = {});
 
 }  // namespace app

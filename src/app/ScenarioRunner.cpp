@@ -2,11 +2,13 @@
 // frames of a fixed length, prints the log and can write the scene's objects as JSON.
 //
 //   sandbox_scenario --scene NAME [--frames N] [--dt SECONDS] [--replay FILE] [--dump FILE]
-//                    [--content DIR] [--screenshot FILE.png]
+//                    [--content DIR] [--screenshot FILE.png] [--data DIR]
 //
 // --screenshot writes what the last frame drew to a PNG (offscreen drawing when headless).
 // A replay that times its frames (every recording does) runs them at those lengths; --dt is the
 // length of the frames it does not time.
+// --data keeps the files the game writes (settings, preferences, profile) in DIR, so that a run
+// can be checked afterwards; without it they go to a temporary folder that is removed at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,11 +32,12 @@ struct Options {
   std::string dump;
   std::string content;
   std::string screenshot;
+  std::string data;
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr, "sandbox_scenario: %s\nusage: sandbox_scenario --scene NAME [--frames N] [--dt SECONDS] "
-               "[--replay FILE] [--dump FILE] [--content DIR] [--screenshot FILE.png]\n", why);
+               "[--replay FILE] [--dump FILE] [--content DIR] [--screenshot FILE.png] [--data DIR]\n", why);
   return 2;
 }
 
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     else if (a == "--dump") opt.dump = next("--dump");
     else if (a == "--content") opt.content = next("--content");
     else if (a == "--screenshot") opt.screenshot = next("--screenshot");
+    else if (a == "--data") opt.data = next("--data");
     else return Usage(("unknown option " + a).c_str());
   }
   if (opt.scene.empty()) return Usage("--scene is required");
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
   ro.echoLog = true;
   engine::Runtime rt(ro);
   app::RegisterAllTypes(rt.types());
-  app::InstallServices(rt, app::HostMode::Headless);
+  app::InstallServices(rt, app::HostMode::Headless, opt.data);
   if (rt.contentDir().empty()) {
     rt.log().Error("No content folder found");
     return 1;
