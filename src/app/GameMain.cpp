@@ -27,8 +27,8 @@ int main(int /*argc*/, char** /*argv*/) {
     rt.log().Error("The build list (scenes/build.json) names no scene");
     return 1;
   }
-  // Until the loading screen and the menus exist, the game opens the Sandbox when it is built in.
-  const std::string first = rt.scenes().BuildIndexOf("Sandbox") >= 0 ? std::string("Sandbox") : build.front();
+  // Build index 0 is the loading screen: it asks for advert consent and moves on to index 1.
+  const std::string first = build.front();
   if (!rt.scenes().LoadNow(first)) return 1;
 
   engine::render::Renderer& renderer = engine::render::RendererOf(rt);

@@ -7,6 +7,10 @@
 #include "engine/platform/AdvertOverlayGui.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiService.h"
 
 namespace engine::platform {
@@ -47,6 +51,62 @@ TEST(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
   // Nothing of ours went wrong (the UI may warn about its own font, which is not our business).
   for (const auto& e : rt.log().Entries())
     if (e.level != common::LogLevel::Info && e.text.find("font") == std::string::npos) ADD_FAILURE() << e.text;
+}
+
+TEST(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
+  platform_test::TempFolder dir;
+  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
+  Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+  PlatformOptions options;
+  options.dataFolder = dir.path();
+  PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, std::move(options)));
+  input::Input& in = input::InstallInput(rt, input::InputSourceKind::Replay);
+  ui::UiService& ui = *rt.AddService(std::make_unique<ui::UiService>(rt));
+
+  // The game's own screen: a button over the whole of it, and the event system.
+  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
+  SceneObject* below = rt.CreateObject("Below", canvas);
+  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
+  r->anchorMin = {0.0f, 0.0f};
+  r->anchorMax = {1.0f, 1.0f};
+  r->size = {0.0f, 0.0f};
+  int clicks = 0;
+  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
+
+  DesktopAdverts& ads = platform.testAdverts();
+  ads.Initialise(platform.config().videoGameId, true);
+  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  const common::Vector2 screen = ui.screenSize();
+  const common::Vector2 middle{screen.x / 2.0f, screen.y / 2.0f};
+  auto tap = [&](common::Vector2 at) {
+    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonDown(0));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonUp(0));
+    rt.Tick(0.02f);
+  };
+  tap(middle);
+  ASSERT_EQ(clicks, 1);  // the game's button works while no advert is up
+
+  ads.Show("video");
+  rt.Tick(0.02f);
+  in.Queue(input::InputEvent::PointerMove(middle, {0.0f, 0.0f}));
+  rt.Tick(0.02f);
+  EXPECT_TRUE(ui.IsPointerOverUI());
+  tap(middle);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(ads.overlay().fullScreen);
+
+  OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
+  tap({close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)});
+  EXPECT_FALSE(ads.overlay().fullScreen);
+  EXPECT_EQ(clicks, 1);  // the close press was the advert's
+  tap(middle);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(rt.Find("Test advert"), nullptr);
 }
 
 }  // namespace
