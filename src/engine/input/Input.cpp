@@ -102,7 +102,8 @@ void Input::OnFrameBegin() {
 
   UpdateVirtuals();
 
-  if (kind_ == InputSourceKind::Live && state_.KeyDown(kRecordToggleKey)) ToggleRecording();
+  if (kind_ == InputSourceKind::Live && state_.KeyDown(kRecordToggleKey))
+    ToggleRecording(state_.KeyHeld(Key::LeftShift) || state_.KeyHeld(Key::RightShift));
 }
 
 void Input::OnQuit() {
@@ -338,18 +339,26 @@ bool Input::StopRecording() {
   return true;
 }
 
-void Input::ToggleRecording() {
+void Input::ToggleRecording(bool fromSceneStart) {
   if (recorder_) {
     StopRecording();
     return;
   }
+  // A replay starts with the scene freshly loaded; a recording that starts with it too plays
+  // back exactly. The load happens at the end of this frame, so the recording's first frame is
+  // the scene's first frame.
+  const std::string scene = rt_.scenes().activeSceneName();
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = std::string("input-") + stamp + ".json";
-  StartRecording(recordingFolder_.empty() ? name : recordingFolder_ + "/" + name);
+  if (!StartRecording(recordingFolder_.empty() ? name : recordingFolder_ + "/" + name)) return;
+  if (fromSceneStart && !scene.empty()) {
+    rt_.scenes().LoadScene(scene);
+    rt_.log().Info("Input recording: scene \"" + scene + "\" restarts with it; replay with --scene " + scene);
+  }
 }
 
 // --- raw SDL events -----------------------------------------------------------------------------

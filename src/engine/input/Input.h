@@ -101,7 +101,8 @@ class Input : public EngineService {
   // is complete when StopRecording() is called, the game quits or the service goes away (till
   // then the entries go to "<file>.tmp"). False, and logged, when the file cannot be written.
   // With the live source the key F9 toggles a recording into recordingFolder() named
-  // "input-<date>-<time>.json".
+  // "input-<date>-<time>.json"; Shift+F9 also restarts the active scene, so that the recording
+  // begins where a replay of it begins.
   bool StartRecording(const std::string& file);
   bool StopRecording();
   bool recording() const { return recorder_ != nullptr; }
@@ -140,7 +141,7 @@ class Input : public EngineService {
   int FindButton(std::string_view name) const;
   float RawAxisValue(const AxisBinding& a) const;
   void ReportUnknown(std::string_view what, std::string_view name) const;
-  void ToggleRecording();
+  void ToggleRecording(bool fromSceneStart);
 
   Runtime& rt_;
   InputSourceKind kind_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "InputFixture.h"
 #include "engine/core/SceneObject.h"
@@ -308,6 +309,67 @@ TEST_F(SdlInputTest, CtrlDragIsOneFingerAndShiftAddsAMirroredSecondFinger) {
   Tick();
   EXPECT_EQ(input_.touchCount(), 0) << "without Ctrl the mouse is a mouse again";
   EXPECT_TRUE(input_.PointerPressed(0));
+}
+
+// F9 alone records from the next frame on; Shift+F9 restarts the scene too, so the recording
+// starts from the freshly loaded scene, as a replay through the scenario runner does.
+TEST_F(SdlInputTest, F9RecordsIntoTheRecordingFolderAndShiftF9RestartsTheSceneWithIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("input_f9_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "rec");
+  std::ofstream(dir / "scenes" / "Tiny.json") << R"({"objects": [{"name": "Marker"}]})";
+  engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+  auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Live);
+  in.SetRecordingFolder((dir / "rec").string());
+  ASSERT_TRUE(rt.scenes().LoadNow("Tiny"));
+  rt.CreateObject("Added while playing");
+
+  auto recordings = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir / "rec")) found.push_back(e.path());
+    return found;
+  };
+  auto press = [&](std::vector<SDL_Scancode> keys) {
+    for (SDL_Scancode k : keys) KeyEvent(k, true);
+    rt.Tick(kFrame);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyEvent(*it, false);
+  };
+
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift+F9" : "F9");
+    for (const auto& f : recordings()) fs::remove(f);
+    rt.log().Clear();
+    press(shift ? std::vector<SDL_Scancode>{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F9} : std::vector<SDL_Scancode>{SDL_SCANCODE_F9});
+    ASSERT_TRUE(in.recording());
+    EXPECT_EQ(rt.Find("Added while playing") == nullptr, shift) << "only Shift+F9 restarts the scene";
+    EXPECT_NE(rt.Find("Marker"), nullptr);
+    EXPECT_EQ(rt.log().Contains(common::LogLevel::Info,
+                                "Input recording: scene \"Tiny\" restarts with it; replay with --scene Tiny"),
+              shift);
+    press({SDL_SCANCODE_Q});
+    rt.Tick(kFrame);
+    press({SDL_SCANCODE_F9});
+    EXPECT_FALSE(in.recording());
+    rt.CreateObject("Added while playing");
+
+    auto files = recordings();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(name.starts_with("input-") && name.ends_with(".json") && name.size() == 26) << name;  // input-YYYYMMDD-HHMMSS.json
+    EXPECT_TRUE(rt.log().Contains(common::LogLevel::Info, "Input recording started: " + files[0].string()));
+    auto script = engine::input::LoadReplayFile(files[0].string(), rt.log());
+    ASSERT_TRUE(script.has_value());
+    // Frame 0 is the frame after the F9: the keys let go there, then Q pressed and let go, then
+    // the F9 that stopped the recording.
+    std::vector<std::pair<int64_t, std::string>> keys;
+    for (const auto& t : script->events)
+      if (!t.initial && (t.event.kind == engine::input::InputEventKind::KeyDown))
+        keys.emplace_back(t.frame, std::string(engine::input::KeyName(t.event.key)));
+    EXPECT_EQ(keys, (std::vector<std::pair<int64_t, std::string>>{{0, "Q"}, {2, "F9"}}));
+    EXPECT_EQ(script->frameTimes.size(), 3u);
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(SdlInputTest, RecordedLiveSessionReplaysToTheSameFrames) {
