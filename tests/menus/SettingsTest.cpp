@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,6 +275,26 @@ TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
       }
     EXPECT_EQ(kept, 1);
   }
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsReportedOnceAndApplyStillSaves) {
+  // A folder where the file should be cannot be read as text.
+  std::filesystem::create_directories(FilePath());
+  std::ofstream(FilePath() + "/inside") << "kept";
+  Start();
+  EXPECT_EQ(Errors(), 1);
+  EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Error, "Settings file " + FilePath() + " could not be read: " +
+                                                               std::string(std::strerror(EISDIR))));
+  EXPECT_EQ(manager->gameSettings, GameSettings{});
+  EXPECT_FLOAT_EQ(slider->value, 0.8f);
+
+  apply->Click();
+  EXPECT_EQ(FileText(), kDefaultsFile);
+  // What stood in the way is kept aside, with what it held.
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_))
+    if (e.is_directory()) kept += std::filesystem::exists(e.path() / "inside") ? 1 : 0;
+  EXPECT_EQ(kept, 1);
 }
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheRecordAndTheOldFileAsTheyWere) {

@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -114,7 +115,10 @@ bool GlBackend::SetCursor(const std::shared_ptr<render::Texture>& picture, commo
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->pixels().data()), picture->width(),
                                                         picture->height(), 32, picture->width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (s) {
-      made = SDL_CreateColorCursor(s, static_cast<int>(hotSpot.x), static_cast<int>(hotSpot.y));
+      // The system refuses a hot spot outside the picture; the nearest texel inside serves.
+      const int hx = std::clamp(static_cast<int>(hotSpot.x), 0, picture->width() - 1);
+      const int hy = std::clamp(static_cast<int>(hotSpot.y), 0, picture->height() - 1);
+      made = SDL_CreateColorCursor(s, hx, hy);
       SDL_FreeSurface(s);
     }
     if (!made) return false;

@@ -1,10 +1,14 @@
 // The UI service: layout, pointer events from the input service, the event system's queries,
 // the immediate-mode GUI and the font.
+#include <SDL.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ImmediateGui.h"
@@ -391,4 +395,28 @@ TEST_F(UiServiceTest, AListLongerThanTheScreenKeepsEveryOptionWithinReach) {
     Frame();
     EXPECT_EQ(modes->value, c.option);
   }
+}
+
+TEST_F(UiServiceTest, TheCursorPictureAndItsHotSpotAreKeptAndShownWhereTheSystemCan) {
+  Install();
+  auto arrow = std::make_shared<engine::render::Texture>(16, 16, common::Colour{1, 0, 0, 1});
+  // Without a window the choice waits for one.
+  EXPECT_FALSE(ui->SetCursor(arrow, {3, 5}));
+  EXPECT_EQ(ui->cursor(), arrow);
+  EXPECT_EQ(ui->cursorHotSpot(), (common::Vector2{3, 5}));
+
+  // With a video system that has a mouse cursor (a desktop, or Xvfb) the picture is shown.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+  SDL_Cursor* system = SDL_GetCursor();
+  const bool shown = ui->SetCursor(arrow, {3, 5});
+  if (shown) {
+    EXPECT_NE(SDL_GetCursor(), system);
+    // A hot spot outside the picture is brought inside it rather than refused.
+    EXPECT_TRUE(ui->SetCursor(arrow, {40, -2}));
+    EXPECT_TRUE(ui->SetCursor(nullptr, {}));
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+  }
+  rt_.reset();  // frees the cursor while video is still up
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!shown) GTEST_SKIP() << "this video driver shows no cursor pictures";
 }
