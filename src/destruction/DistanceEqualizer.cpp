@@ -14,6 +14,18 @@
 namespace destruction {
 
 void DistanceEqualizer::OnCreate() {
+  // Scene data outside the tuning ranges is used as it is (the formulas take any number), but
+  // said once, since it is almost always a typing slip.
+  struct Tuning {
+    const char* name;
+    float value, low, high;
+  };
+  for (const Tuning& t : {Tuning{"WallCutoff", WallCutoff, 0.0f, 1.0f}, Tuning{"DistanceCutoff", DistanceCutoff, 0.01f, 1.0f},
+                          Tuning{"VolDecPerWall", VolDecPerWall, 0.0f, 1.0f}})
+    if (!(t.value >= t.low && t.value <= t.high))
+      log().Warning("DistanceEqualizer on '" + object().name() + "': " + t.name + " " + FloatText(t.value) +
+                    " is outside " + FloatText(t.low) + ".." + FloatText(t.high));
+
   AudioListener = engine::audio::AudioListener::Find(runtime());
   AudioSource = GetComponent<engine::audio::AudioSource>();
   if (auto* filter = GetComponent<engine::audio::AudioLowPassFilter>()) filter->SetEnabled(true);

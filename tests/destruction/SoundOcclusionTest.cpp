@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "destruction/DestructionAudioTypes.h"
 #include "destruction/DistanceEqualizer.h"
@@ -233,6 +237,42 @@ TEST_F(SoundOcclusion, WithoutFilterOrListenerTheStepIsSkipped) {
   listener->SetEnabled(true);
   Step();
   EXPECT_FLOAT_EQ(eq->lastDistance(), 10.0f);
+}
+
+// Tuning outside its range is scene data like any other: used as it is, and said once.
+TEST(SoundOcclusionTuning, OutOfRangeValuesAreSaidAndKept) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("occlusion-range-content-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Odd"]})"; }
+  {
+    std::ofstream(dir / "scenes" / "Odd.json") << R"({"objects": [
+      {"id": "l", "name": "Ears", "components": [{"type": "AudioListener"}]},
+      {"id": "s", "name": "Speaker", "position": [0, 0, 10], "components": [
+        {"type": "AudioSource"}, {"type": "AudioLowPassFilter"},
+        {"type": "DistanceEqualizer", "fields": {"Debugging": false, "StartCutoffFrom": -4, "WallCutoff": 5,
+          "DistanceCutoff": 0, "VolDecPerWall": 0.05}}]}
+    ]})";
+  }
+  {
+    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    engine::audio::RegisterAudioTypes(rt.types());
+    RegisterDestructionAudioTypes(rt.types());
+    engine::physics::InstallPhysics(rt);
+    engine::audio::InstallAudio(rt, engine::audio::AudioMode::Silent);
+    ASSERT_TRUE(rt.scenes().LoadNow("Odd"));
+    rt.Tick(rt.time().fixedDeltaTime());
+    auto* eq = rt.Find("Speaker")->GetComponent<DistanceEqualizer>();
+    EXPECT_EQ(eq->WallCutoff, 5.0f);
+    EXPECT_EQ(eq->DistanceCutoff, 0.0f);
+    for (const char* line : {"DistanceEqualizer on 'Speaker': WallCutoff 5 is outside 0..1",
+                             "DistanceEqualizer on 'Speaker': DistanceCutoff 0 is outside 0.01..1"})
+      EXPECT_EQ(rt.log().Count(line), 1) << line;
+    EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 2);  // StartCutoffFrom has no range
+    // The step used them as they are: 14 units past the start, no distance muffling at all.
+    EXPECT_EQ(eq->distanceTerm(), 22000.0f);
+  }
+  fs::remove_all(dir);
 }
 
 // --- impacts -----------------------------------------------------------------------

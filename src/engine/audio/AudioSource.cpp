@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
+#include "common/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -107,10 +110,47 @@ void AudioSource::PlayClipAtPoint(engine::Runtime& rt, const std::shared_ptr<Aud
   }
 }
 
+namespace {
+
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+}  // namespace
+
+void AudioSource::CheckSceneValues() {
+  // The setters keep every value in range, so anything out of range came from a scene file (whose
+  // reader already refuses numbers too large for a float).
+  auto warn = [this](const char* field, float value, const char* allowed, float used) {
+    log().Warning("AudioSource on '" + object().name() + "': " + field + " " + Number(value) + " is not " + allowed +
+                  "; using " + Number(used));
+  };
+  if (!(volume_ >= 0.0f && volume_ <= 1.0f)) {
+    const float was = volume_;
+    SetVolume(volume_);
+    warn("volume", was, "in 0..1", volume_);
+  }
+  if (!(spatialBlend_ >= 0.0f && spatialBlend_ <= 1.0f)) {
+    const float was = spatialBlend_;
+    SetSpatialBlend(spatialBlend_);
+    warn("spatialBlend", was, "in 0..1", spatialBlend_);
+  }
+  if (!(minDistance_ >= 0.0f)) {
+    const float was = minDistance_;
+    minDistance_ = 1.0f;
+    warn("minDistance", was, "0 or more", minDistance_);
+  }
+  if (!(maxDistance_ >= 0.0f)) {
+    const float was = maxDistance_;
+    maxDistance_ = 500.0f;
+    warn("maxDistance", was, "0 or more", maxDistance_);
+  }
+}
+
 void AudioSource::OnEnable() {
-  // Values may have come straight from a scene file.
-  SetVolume(volume_);
-  SetSpatialBlend(spatialBlend_);
+  CheckSceneValues();
   if (AudioSystem* a = runtime().Service<AudioSystem>()) a->Register(*this);
   autoPlayDue_ = playOnAwake_;
 }

@@ -73,6 +73,8 @@ class AudioSource : public engine::Component {
   friend class AudioSystem;
 
   AudioSystem* system() const;
+  // One warning per value out of range, and the value the source plays with instead.
+  void CheckSceneValues();
   void ReleaseVoices();
 
   std::shared_ptr<AudioClip> clip_;

@@ -265,6 +265,48 @@ TEST(AudioInScenes, FieldsComeFromTheSceneFile) {
   fs::remove_all(dir);
 }
 
+// Values the setters would never allow can only come from a file: each is said once, with the
+// value the source plays with instead.
+TEST(AudioInScenes, OutOfRangeValuesAreSaidAndReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("audio-range-content-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Odd"]})"; }
+  {
+    std::ofstream(dir / "scenes" / "Odd.json") << R"({"objects": [
+      {"id": "a", "name": "Odd", "components": [
+        {"type": "AudioSource", "fields": {"volume": 3, "spatialBlend": -1, "pitch": 3,
+          "minDistance": -2, "maxDistance": -5}}]},
+      {"id": "b", "name": "Fine", "components": [
+        {"type": "AudioSource", "fields": {"volume": 0, "spatialBlend": 1, "pitch": -1, "minDistance": 0,
+          "maxDistance": 0}}]}
+    ]})";
+  }
+  {
+    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    RegisterAudioTypes(rt.types());
+    InstallAudio(rt, AudioMode::Silent);
+    ASSERT_TRUE(rt.scenes().LoadNow("Odd"));
+    rt.Tick(0.02f);
+    auto* odd = rt.Find("Odd")->GetComponent<AudioSource>();
+    EXPECT_EQ(odd->volume(), 1.0f);
+    EXPECT_FALSE(odd->spatial());
+    EXPECT_EQ(odd->pitch(), 3.0f);
+    EXPECT_EQ(odd->minDistance(), 1.0f);
+    EXPECT_EQ(odd->maxDistance(), 500.0f);
+    for (const char* line : {"AudioSource on 'Odd': volume 3 is not in 0..1; using 1",
+                             "AudioSource on 'Odd': spatialBlend -1 is not in 0..1; using 0",
+                             "AudioSource on 'Odd': minDistance -2 is not 0 or more; using 1",
+                             "AudioSource on 'Odd': maxDistance -5 is not 0 or more; using 500"})
+      EXPECT_EQ(rt.log().Count(line), 1) << line;
+    EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 4);  // nothing about "Fine"
+    odd->object().SetActive(false);
+    odd->object().SetActive(true);
+    EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 4);  // said once
+  }
+  fs::remove_all(dir);
+}
+
 struct NullDriverFixture : AudioFixture {
   NullDriverFixture() : AudioFixture(AudioMode::Null) {}
 };
