@@ -83,14 +83,17 @@ Renderer::Device::~Device() {
 
 bool Renderer::Device::Open(RenderMode mode, const RenderOptions& options, std::string& error) {
   EnsureRuntimeDir();
-  if (mode == RenderMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Overrides SDL_VIDEODRIVER too: a machine whose environment names a driver it cannot start
+  // (x11 without a display) must still draw offscreen.
+  if (mode == RenderMode::Offscreen)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.offscreenDriver.c_str(), SDL_HINT_OVERRIDE);
   // Phones stay in landscape whichever way they are held.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("video start failed: ") + SDL_GetError();
-    if (mode == RenderMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    return false;
-  }
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started) error = std::string("video start failed: ") + SDL_GetError();
+  // Only this start wanted the driver; a later window start picks its own again.
+  if (mode == RenderMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
   videoInit = true;
 
   auto tryContext = [&](bool es) -> bool {

@@ -41,6 +41,8 @@ struct RenderOptions {
   std::string title = "Sandbox";
   // Ask for an OpenGL ES 3.0 context instead of desktop 3.3 core (what phones run).
   bool preferGles = false;
+  // The SDL video driver that draws without a display.
+  std::string offscreenDriver = "offscreen";
 };
 
 // What one frame cost to draw.
