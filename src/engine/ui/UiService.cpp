@@ -26,6 +26,19 @@ namespace {
 // The font is rasterised once at this size and scaled for every text.
 constexpr float kFontPixels = 40.0f;
 
+// Latin and Cyrillic letters, and the punctuation that Russian and English texts use beyond
+// ASCII: dashes, ellipsis, curly quotes, the numero sign and the euro.
+constexpr ImWchar kGlyphRanges[] = {
+    0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+    0x0400, 0x052F,  // Cyrillic and its supplement
+    0x2000, 0x206F,  // General Punctuation
+    0x20AC, 0x20AC,  // euro sign
+    0x2116, 0x2116,  // numero sign
+    0x2DE0, 0x2DFF,  // Cyrillic Extended-A
+    0xA640, 0xA69F,  // Cyrillic Extended-B
+    0,
+};
+
 ImU32 ToU32(common::Colour c, float alpha = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                                                std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a * alpha, 0.0f, 1.0f)));
@@ -69,8 +82,7 @@ UiService::UiService(Runtime& runtime, UiOptions options)
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
     ImFontConfig cfg;
     cfg.OversampleH = 2;
-    font_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kFontPixels, &cfg,
-                                           io.Fonts->GetGlyphRangesCyrillic());
+    font_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kFontPixels, &cfg, kGlyphRanges);
   }
   if (!font_) {
     runtime_.log().Error("UI font " + options_.fontPath + " could not be read; texts fall back to a font without Cyrillic");

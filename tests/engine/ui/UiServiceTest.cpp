@@ -349,6 +349,7 @@ TEST_F(UiServiceTest, ImmediateGuiButtonsReportAClickOnceInThePassThatSeesIt) {
 TEST_F(UiServiceTest, TheFontShowsLatinAndCyrillic) {
   Install();
   EXPECT_TRUE(ui->CanShow("Apply Высокое Среднее Низкое Минимальное Ошибка Ёё"));
+  EXPECT_TRUE(ui->CanShow("Качество — «Высокое», № 2… “ok” – 5 €"));
   EXPECT_FALSE(ui->CanShow("日本"));
   EXPECT_EQ(rt().log().CountLevel(common::LogLevel::Error), 0);
 }
