@@ -20,6 +20,8 @@ using namespace engine::render;
 namespace {
 
 int g_drawCalls[2] = {0, 0};
+// What a wall of 2,000 bricks may cost in draw calls per frame, every pass included.
+constexpr int kDrawCallTarget = 20;
 
 struct WallScene {
   WallScene() {
@@ -90,7 +92,9 @@ int main(int argc, char** argv) {
                                      {{"brick wall frame, batched over one draw per brick", "BM_BrickWallFrame/batched:1/min_time:2.000",
                                        "BM_BrickWallFrame/batched:0/min_time:2.000", 1.0}});
   if (g_drawCalls[0] > 0)
-    std::printf("draw calls per frame of 2,000 bricks: %d batched, %d one per brick (%.4f of the baseline)\n",
-                g_drawCalls[1], g_drawCalls[0], static_cast<double>(g_drawCalls[1]) / g_drawCalls[0]);
+    std::printf("draw calls per frame of 2,000 bricks: %d batched, %d one per brick (%.4f of the baseline); "
+                "target at most %d: %s\n",
+                g_drawCalls[1], g_drawCalls[0], static_cast<double>(g_drawCalls[1]) / g_drawCalls[0], kDrawCallTarget,
+                g_drawCalls[1] <= kDrawCallTarget ? "ok" : "OVER");
   return rc;
 }
