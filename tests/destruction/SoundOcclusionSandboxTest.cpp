@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/GameHost.h"
@@ -16,6 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "weapons/ThrowObject.h"
 
 namespace destruction {
@@ -76,6 +78,31 @@ TEST_F(SandboxScene, EveryBrickCarriesItsImpactSoundAndTheCameraHears) {
                 0.05f);
   }
   EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+  for (const auto& e : rt.log().Entries()) {
+    EXPECT_EQ(e.text.find("AudioSource on"), std::string::npos) << e.text;
+    EXPECT_EQ(e.text.find("DistanceEqualizer on"), std::string::npos) << e.text;
+  }
+}
+
+TEST_F(SandboxScene, SomethingBetweenTheWallAndTheCameraMufflesTheBricksBehindIt) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
+  Step();
+  engine::SceneObject* camera = rt.Find("Main Camera");
+  // A screen across the whole view, halfway between the camera and the walls.
+  engine::SceneObject* screen = rt.CreateObject("Screen");
+  const common::Vector3 eye = camera->transform().position();
+  screen->transform().SetPosition({eye.x, eye.y, eye.z + 6.0f});
+  auto* box = screen->AddComponent<engine::physics::BoxCollider>();
+  box->size = {200, 200, 0.2f};
+  box->ApplyChanges();
+  Step();
+  for (engine::SceneObject* b : Bricks()) {
+    SCOPED_TRACE(b->name());
+    auto* eq = b->GetComponent<DistanceEqualizer>();
+    ASSERT_GE(eq->walls().size(), 1u);
+    EXPECT_LE(b->GetComponent<engine::audio::AudioSource>()->volume(), 0.95f);
+    EXPECT_LT(b->GetComponent<engine::audio::AudioLowPassFilter>()->cutoffFrequency, eq->distanceTerm());
+  }
 }
 
 TEST_F(SandboxScene, ABallThrownFromTheCameraIsHeardStrikingTheWall) {
