@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds the Sandbox and Walk content: the pre-cut objects (fixed seeds, so the files come out
-# the same every time), the brick box and the two scenes.
+# the same every time), the brick boxes and the two scenes.
 #   tools/fracture/make_sandbox_content.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -10,6 +10,7 @@ content="$root/content"
 [ -x "$tool" ] || { echo "build sandbox_fracture first (looked for $tool)" >&2; exit 1; }
 
 "$tool" --content "$content" --name Brick --brick 1,0.5,0.5
+"$tool" --content "$content" --name HalfBrick --brick 0.5,0.5,0.5
 "$tool" --content "$content" --name Pillar --seed 7 --material materials/Stone.json \
   --part "cylinder radius=0.6 height=4 segments=16 pieces=14 at=0,2,0"
 "$tool" --content "$content" --name Crate --seed 3 --material materials/Wood.json \

@@ -7,6 +7,8 @@ import sys
 BRICK = [1.0, 0.5, 0.5]   # the brick box: x length, y width (up in a wall), z height (depth)
 HALF_BRICK = [0.5, 0.5, 0.5]  # closes the ends of every other course
 GAP = 0.002               # bricks start a hair apart so none begins inside another
+# Light bricks: a ball's burst (strength 50 for one step) sends a brick near it off at several
+# units per second; a brick of mass 1 would only shuffle.
 
 
 def brick_template(name, mesh, size, mass):
@@ -21,6 +23,12 @@ def brick_template(name, mesh, size, mass):
             {"type": "RigidBody", "fields": {"mass": mass}},
             {"type": "DWGPhysicsCheck"},
             {"type": "DWGColliderEnabler"},
+            # Impact sounds, dulled by whatever stands between the brick and the listener.
+            {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1, "minDistance": 5,
+                                               "maxDistance": 80}},
+            {"type": "AudioLowPassFilter"},
+            {"type": "SoundCollision", "fields": {"impact": "sounds/impact.wav"}},
+            {"type": "DistanceEqualizer", "fields": {"Debugging": False}},
         ],
     }
 
@@ -75,18 +83,31 @@ def fill_light():
     }
 
 
-def button(name, label, anchor, position, target, component, operation):
+def button(name, label, anchor, position, target, component, operation, argument=None, size=(220, 120),
+           event="onPress"):
+    call = {"target": target, "component": component, "operation": operation}
+    if argument is not None:
+        call["argument"] = argument
     return {
         "name": name,
         "components": [
             {"type": "RectLayout", "fields": {"anchorMin": anchor, "anchorMax": anchor, "pivot": anchor,
-                                              "position": position, "size": [220, 120]}},
-            {"type": "Button", "fields": {"onPress": [{"target": target, "component": component, "operation": operation}]}},
+                                              "position": position, "size": list(size)}},
+            {"type": "Button", "fields": {event: [call]}},
         ],
         "children": [{"name": "Label", "components": [
             {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
             {"type": "Text", "fields": {"text": label, "fontSize": 30, "raycastTarget": False}}]}],
     }
+
+
+def scene_loader():
+    return {"id": "loader", "name": "Scene loader", "components": [{"type": "loadvele"}]}
+
+
+def scene_button(label, position, scene):
+    """A small top-left button that moves to another scene once the press ends on it."""
+    return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
 
 
 def canvas(children):
@@ -117,7 +138,9 @@ def sandbox():
         {"template": "Crate", "name": "Crate", "position": [-5, 0, 0]},
         {"template": "Statue", "name": "Statue", "position": [3.5, 0, -2]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg")]),
+        scene_loader(),
+        canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
+                scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
     ]
     return {"objects": objects}
 
@@ -152,9 +175,31 @@ def walk():
         ground(80), sun(), fill_light(), player,
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg")]),
+        scene_loader(),
+        canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg"),
+                scene_button("Sandbox", [30, -30], "Sandbox")]),
     ]
     return {"objects": objects}
+
+
+def keep_foreign_objects(path, scene):
+    """Objects and canvas controls that others added to a scene by hand (adverts, a settings
+    button) stay, after the ones made here."""
+    try:
+        with open(path) as f:
+            old = json.load(f)
+    except (OSError, ValueError):
+        return scene
+    ours = {o.get("name") for o in scene["objects"]}
+    scene["objects"] += [o for o in old.get("objects", []) if o.get("name") not in ours]
+
+    def canvas_of(s):
+        return next((o for o in s.get("objects", []) if o.get("name") == "Canvas"), None)
+    old_canvas, new_canvas = canvas_of(old), canvas_of(scene)
+    if old_canvas and new_canvas:
+        controls = {c.get("name") for c in new_canvas["children"]}
+        new_canvas["children"] += [c for c in old_canvas.get("children", []) if c.get("name") not in controls]
+    return scene
 
 
 def write(path, data):
@@ -167,11 +212,12 @@ def write(path, data):
 
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
-    write(os.path.join(content, "templates", "Brick.json"), brick_template("Brick", "meshes/brick.json", BRICK, 1))
+    write(os.path.join(content, "templates", "Brick.json"), brick_template("Brick", "meshes/brick.json", BRICK, 0.1))
     write(os.path.join(content, "templates", "HalfBrick.json"),
-          brick_template("HalfBrick", "meshes/halfbrick.json", HALF_BRICK, 0.5))
-    write(os.path.join(content, "scenes", "Sandbox.json"), sandbox())
-    write(os.path.join(content, "scenes", "Walk.json"), walk())
+          brick_template("HalfBrick", "meshes/halfbrick.json", HALF_BRICK, 0.05))
+    for name, make in (("Sandbox", sandbox), ("Walk", walk)):
+        path = os.path.join(content, "scenes", name + ".json")
+        write(path, keep_foreign_objects(path, make()))
     print("make_scenes: brick templates, Sandbox and Walk scenes written")
 
 
