@@ -17,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/RecordingAndroidBridge.h"
 #include "services/Adverts.h"
 #include "services/ServicesTypes.h"
 
@@ -66,7 +67,8 @@ class ServicesTest : public testing::Test {
   }
 
   // A new start of the game on the same data folder.
-  engine::Runtime& Start(const std::string& linkHandler = {}) {
+  // `recordAndroid`: a recording bridge stands in for Android's Java side (see android()).
+  engine::Runtime& Start(const std::string& linkHandler = {}, bool recordAndroid = false) {
     rt_.reset();
     rt_ = std::make_unique<engine::Runtime>(
         engine::RuntimeOptions{.contentDir = Path("content"), .echoLog = false, .captureLog = true});
@@ -75,11 +77,18 @@ class ServicesTest : public testing::Test {
     o.dataFolder = Path("data");
     o.watchAppEvents = false;
     o.linkHandler = linkHandler;
+    bridge_ = nullptr;
+    if (recordAndroid) {
+      auto bridge = std::make_unique<engine::platform::RecordingAndroidBridge>(rt_->log());
+      bridge_ = bridge.get();
+      o.androidBridge = std::move(bridge);
+    }
     platform_ = &engine::platform::InstallPlatform(*rt_, std::move(o));
     return *rt_;
   }
   engine::Runtime& rt() { return *rt_; }
   engine::platform::PlatformServices& platform() { return *platform_; }
+  engine::platform::RecordingAndroidBridge& android() { return *bridge_; }
   engine::platform::DesktopAdverts& adverts() { return platform_->testAdverts(); }
 
   void Frames(int n, float dt = 1.0f / 60.0f) {
@@ -106,6 +115,7 @@ class ServicesTest : public testing::Test {
   fs::path root_;
   std::unique_ptr<engine::Runtime> rt_;
   engine::platform::PlatformServices* platform_ = nullptr;
+  engine::platform::RecordingAndroidBridge* bridge_ = nullptr;
 };
 
 }  // namespace services_test

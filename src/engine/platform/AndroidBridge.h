@@ -41,6 +41,9 @@ class AndroidBridge {
   virtual std::optional<JavaValue> Call(const JavaRef& object, const std::string& method, const JavaArgs& args) = 0;
   // The activity the game runs in. Null on failure.
   virtual JavaRef CurrentActivity() = 0;
+  // Whether there is a Java side to talk to. Code whose Android step is skipped where there is
+  // none (as in an editor) asks this; code that simply tries lets the calls fail and log.
+  virtual bool available() const { return true; }
 
   // A static field that must hold a string (the intent constants). Logs when it does not.
   std::optional<std::string> GetStaticString(const std::string& className, const std::string& field,
@@ -57,6 +60,7 @@ class DesktopAndroidBridge final : public AndroidBridge {
                                       const JavaArgs& args) override;
   std::optional<JavaValue> Call(const JavaRef& object, const std::string& method, const JavaArgs& args) override;
   JavaRef CurrentActivity() override;
+  bool available() const override { return false; }
 
  private:
   void Refuse(const std::string& call) const;
