@@ -165,5 +165,13 @@ TEST_F(PatrolSceneTest, HelpButtonSlidesThePanelInAndOut) {
   EXPECT_FLOAT_EQ(layout->position.x, -40.0f + 360.0f);
 }
 
+TEST_F(PatrolSceneTest, SandboxButtonGoesBackToTheSandbox) {
+  Load();
+  Tap(10, {30.0f + 80.0f, 720.0f - 30.0f - 35.0f});
+  ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
+  Frames(20);
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Sandbox");
+}
+
 }  // namespace
 }  // namespace app_test
