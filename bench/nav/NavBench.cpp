@@ -1,11 +1,13 @@
 // A shop-sized scene (a 40 x 30 floor with three dozen shelves and counters): building its
-// navigation mesh, and 50 agents walking between goods for 1,000 frames, through our agents
+// navigation mesh (against Recast and Detour alone on the same triangles), and 50 agents walking between goods for 1,000 frames, through our agents
 // and through Detour's own crowd on the same mesh with the same agents and destinations.
-// The ratio printed at the end is our agent update over the bare crowd update.
+// The ratios printed at the end are the scene's build over the bare build, and our agent update
+// over the bare crowd update.
 #include <DetourCommon.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,22 @@ void BM_BuildShopNavMesh(benchmark::State& state) {
   state.counters["polygons"] = s.nav->polygonCount();
 }
 BENCHMARK(BM_BuildShopNavMesh)->Unit(benchmark::kMillisecond);
+
+// Recast and Detour alone on the triangles the scene gave: the baseline of the build above,
+// which also gathers the scene's geometry and sets up the queries and the crowd.
+void BM_RecastDetourShopMesh(benchmark::State& state) {
+  Shop s = MakeShop();
+  const engine::nav::TriangleSoup soup = engine::nav::CollectSceneGeometry(*s.rt);
+  int polygons = 0;
+  std::string why;
+  for (auto _ : state) {
+    dtNavMesh* mesh = engine::nav::BuildDetourMesh(soup, s.nav->settings(), polygons, why);
+    benchmark::DoNotOptimize(mesh);
+    dtFreeNavMesh(mesh);
+  }
+  state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_RecastDetourShopMesh)->Unit(benchmark::kMillisecond);
 
 // Our agents: components on scene objects, stepped by the service as a frame does.
 void BM_Agents50For1000Frames(benchmark::State& state) {
@@ -176,5 +194,7 @@ BENCHMARK(BM_DetourCrowd50For1000Frames)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
   return benchratio::RunWithRatios(
-      argc, argv, {{"agents over Detour's crowd update", "BM_Agents50For1000Frames/iterations:5", "BM_DetourCrowd50For1000Frames/iterations:5", 2.0}});
+      argc, argv,
+      {{"scene mesh build over Recast and Detour alone", "BM_BuildShopNavMesh", "BM_RecastDetourShopMesh", 1.5},
+       {"agents over Detour's crowd update", "BM_Agents50For1000Frames/iterations:5", "BM_DetourCrowd50For1000Frames/iterations:5", 2.0}});
 }
