@@ -1,9 +1,8 @@
 // A wall of 1,010 separate brick bodies (20 rows in running bond: 50 bricks in the even rows, 49
 // and a half brick at either end in the odd ones) on a ground box, in two worlds built side by
 // side: our runtime with the physics layer and an empty component on every brick, and a bare
-// Bullet world holding the same bodies with the same settings (solver
-// iterations, split impulse, error reduction, sleep thresholds and delay, margins, friction,
-// starting sleep state). Both are stepped 500 times at 0.02 s while two balls strike the wall;
+// Bullet world holding the same bodies with the same settings (solver iterations, split
+// impulse, error reduction, sleep thresholds and delay, margins, friction, starting sleep state). Both are stepped 500 times at 0.02 s while two balls strike the wall;
 // then both answer the same 1,000 ray casts and 1,000 radius-2 sphere overlaps.
 //
 // The wall is measured twice: as scenes have it (bricks laid at rest start asleep and the
@@ -235,7 +234,9 @@ using Clock = std::chrono::steady_clock;
 
 // Folds a final pose into a figure that both worlds print: equal figures say that the two
 // simulations went the same way, so the timings compare the same work.
-double Fingerprint(Vector3 p) { return p.x + 3.0 * p.y + 7.0 * p.z; }
+double Fingerprint(Vector3 p) {
+  return static_cast<double>(p.x) + 3.0 * static_cast<double>(p.y) + 7.0 * static_cast<double>(p.z);
+}
 
 void SetSeconds(benchmark::State& state, Clock::time_point start) {
   state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
