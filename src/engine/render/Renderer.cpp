@@ -465,6 +465,7 @@ void Renderer::RenderNow() {
     f.lightViewProj = Matrix4::Orthographic(radius, 1.0f, 0.1f, 2.0f * radius + 100.0f) * view;
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
+    frameStats_.shadowMapSize = shadowSize;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -49,6 +49,7 @@ struct RenderOptions {
 struct DrawStats {
   int drawCalls = 0;        // every glDraw* call of the frame, shadow and effect passes included
   int shadowDrawCalls = 0;  // of which in the shadow map
+  int shadowMapSize = 0;    // side in texels of the shadow map drawn this frame; 0 without one
   int batches = 0;          // merged small meshes drawn as one
   int instancedDraws = 0;   // draws of one mesh many times
   int objects = 0;          // renderers drawn (counted once per camera)

@@ -228,6 +228,54 @@ TEST_F(OffscreenTest, ShadowFallsOnAGroundThatCastsNone) {
   }
 }
 
+// On flat ground under one sun the light has two levels, in and out of shadow. Hard shadows
+// keep to those two; soft ones blend them along the shadow's edge (a few texels of a coarse
+// map: the ground casts too, so the map spans all of it). The map has the size the shadow
+// resolution asks for.
+TEST_F(OffscreenTest, SoftShadowsHaveSoftEdgesAndTheMapFollowsTheShadowResolution) {
+  ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
+  cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, Coloured({0.9f, 0.1f, 0.1f, 1}));
+  cube->transform().SetEulerAngles({0, 30, 0});  // edges across the pixel grid
+  camera = AddCamera(rt, {0, 6, -1}, {0.8f, 0, 0});
+  sun = AddSun(rt, {40, 90, 0});
+  auto inBetween = [&](const Image& img) {
+    // Ground pixels whose light is clearly neither the shadow's nor the sun's.
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* p = img.At(x, y);
+        if (Reddish(p[0], p[1], p[2])) continue;
+        double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        if (l > 55 && l < 125) ++n;
+      }
+    return n;
+  };
+  renderer->quality().SetShadows(ShadowQuality::HardOnly);
+  renderer->quality().SetShadowResolution(ShadowResolution::Low);
+  int hard = inBetween(Capture("edge-hard"));
+  renderer->quality().SetShadows(ShadowQuality::All);
+  int soft = inBetween(Capture("edge-soft"));
+  EXPECT_LT(hard, 20) << "a hard shadow has no in-between light";
+  EXPECT_GT(soft, hard + 60) << "a soft shadow's edge blends";
+  sun->shadows = LightShadows::Hard;
+  EXPECT_LT(inBetween(Capture("edge-hard-light")), 20) << "a light with hard shadows stays hard";
+  sun->shadows = LightShadows::Soft;
+
+  struct Row {
+    ShadowResolution resolution;
+    int size;
+  };
+  for (Row r : {Row{ShadowResolution::Low, 512}, Row{ShadowResolution::Medium, 1024}, Row{ShadowResolution::High, 2048},
+                Row{ShadowResolution::VeryHigh, 4096}}) {
+    renderer->quality().SetShadowResolution(r.resolution);
+    Capture("map-size");
+    EXPECT_EQ(renderer->lastFrameStats().shadowMapSize, r.size) << ShadowResolutionName(r.resolution);
+  }
+  renderer->quality().SetShadows(ShadowQuality::Disable);
+  Capture("map-none");
+  EXPECT_EQ(renderer->lastFrameStats().shadowMapSize, 0);
+}
+
 // Two pieces of one fading material, drawn in one merged draw. The far piece reaches out
 // towards the camera off screen, so by its box it counts as the nearer one and draws last: at
 // full alpha the near piece must still hide it, as an opaque surface would; once fading, it
