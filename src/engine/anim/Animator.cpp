@@ -27,6 +27,8 @@ SceneObject* FindPath(SceneObject& from, std::string_view path, std::string& mis
   return o;
 }
 
+std::string WithArticle(ParameterType t) { return (t == ParameterType::Int ? "an " : "a ") + std::string(ParameterTypeName(t)); }
+
 }  // namespace
 
 // --- loading ---------------------------------------------------------------------------------
@@ -84,8 +86,8 @@ int Animator::Parameter(std::string_view name, ParameterType type, bool forWrite
   }
   ParameterType actual = machine_->parameters[static_cast<std::size_t>(i)].type;
   if (actual != type) {
-    WarnOnce("t:" + std::string(name), who + ": parameter '" + std::string(name) + "' is a " + ParameterTypeName(actual) +
-                                           ", not a " + ParameterTypeName(type));
+    WarnOnce("t:" + std::string(name), who + ": parameter '" + std::string(name) + "' is " + WithArticle(actual) + ", not " +
+                                           WithArticle(type));
     return -1;
   }
   (void)forWrite;

@@ -232,5 +232,65 @@ TEST_F(AnimatorTest, MaterialColourIsAnimatedOnTheRenderersOwnCopy) {
   EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 0);
 }
 
+struct ConditionCase {
+  const char* label;
+  const char* type;       // of the parameter "p"
+  const char* start;      // its default: the condition does not hold before the value is set
+  const char* condition;  // the transition's condition on "p"
+  float value;            // set before the frame
+  bool fires;
+};
+
+const ConditionCase kConditions[] = {
+    {"int_equals_hit", "int", "0", R"("mode": "equals", "value": 3)", 3, true},
+    {"int_equals_miss", "int", "0", R"("mode": "equals", "value": 3)", 2, false},
+    {"int_not_equals", "int", "3", R"("mode": "notEquals", "value": 3)", 2, true},
+    {"int_not_equals_miss", "int", "3", R"("mode": "notEquals", "value": 3)", 3, false},
+    {"int_greater", "int", "0", R"("mode": "greater", "value": 3)", 4, true},
+    {"int_greater_at_the_value", "int", "0", R"("mode": "greater", "value": 3)", 3, false},
+    {"int_less", "int", "5", R"("mode": "less", "value": 0)", -1, true},
+    {"float_greater", "float", "0", R"("mode": "greater", "value": 0.5)", 0.75f, true},
+    {"float_less_at_the_value", "float", "1", R"("mode": "less", "value": 0.5)", 0.5f, false},
+    {"float_less", "float", "1", R"("mode": "less", "value": 0.5)", 0.25f, true},
+    {"bool_false", "bool", "true", R"("mode": "false")", 0, true},
+    {"bool_false_miss", "bool", "true", R"("mode": "false")", 1, false},
+};
+
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.label; }
+
+class ConditionTest : public AnimatorTest, public testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ConditionTest, TransitionFiresExactlyWhenItsConditionHolds) {
+  const ConditionCase& c = GetParam();
+  Write("anim/Cond.json", std::string(R"({"parameters": [{"name": "p", "type": ")") + c.type + R"(", "default": )" + c.start +
+                              R"(}], "states": [{"name": "A"}, {"name": "B"}],
+        "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "p", )" + c.condition + "}]}]}");
+  Animator* a = MakeAnimated("anim/Cond.json");
+  Run(0.1f);
+  ASSERT_EQ(a->currentStateName(), "A");
+  if (std::string(c.type) == "int") a->SetInteger("p", static_cast<int>(c.value));
+  else if (std::string(c.type) == "float") a->SetFloat("p", c.value);
+  else a->SetBool("p", c.value != 0.0f);
+  Run(0.1f);
+  EXPECT_EQ(a->currentStateName(), c.fires ? "B" : "A");
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 0);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConditionTest, testing::ValuesIn(kConditions),
+                         [](const testing::TestParamInfo<ConditionCase>& i) { return std::string(i.param.label); });
+
+TEST_F(AnimatorTest, ParameterOfAnotherTypeWarnsOnceAndChangesNothing) {
+  Animator* a = MakeAnimated("anim/Menu.json");
+  Run(0.1f);
+  a->SetInteger("isOpen", 1);
+  a->SetInteger("isOpen", 1);
+  a->SetFloat("isOpen", 1.0f);
+  Run(0.2f);
+  EXPECT_EQ(a->currentStateName(), "Closed");
+  EXPECT_EQ(log().Count("Animator on 'Menu': parameter 'isOpen' is a bool, not an int"), 1);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 1);  // one line per name, whatever the type asked
+}
+
 }  // namespace
 }  // namespace animtest
