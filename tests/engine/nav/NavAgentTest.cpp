@@ -280,4 +280,36 @@ TEST_F(NavTest, DestinationFollowedEveryFrameKeepsCountingThePathRoundTheWall) {
   EXPECT_FLOAT_EQ(a->remainingDistance(), before);
 }
 
+struct Gait {
+  float speed, acceleration;
+};
+
+class NavGaitTest : public NavTest, public testing::WithParamInterface<Gait> {};
+
+TEST_P(NavGaitTest, AgentSpeedsUpByItsAccelerationToItsSpeedAndNoFaster) {
+  const Gait g = GetParam();
+  FloorAndWall();
+  NavAgent* a = Agent({-8, 0, -5});
+  a->speed = g.speed;
+  a->acceleration = g.acceleration;
+  a->SetDestination({8, 0, -5});
+  rt_->Tick(0.02f);  // the path is found in this step
+  float fastest = 0.0f;
+  for (int step = 1; step <= 100; ++step) {
+    const Vector3 before = a->transform().position();
+    rt_->Tick(0.02f);
+    const float v = a->velocity().Magnitude();
+    const float moved = Vector3::Distance(a->transform().position(), before) / 0.02f;
+    fastest = std::max(fastest, v);
+    ASSERT_LE(v, g.speed + 1e-3f) << "step " << step;
+    // Speeding up, never by more than the acceleration allows.
+    ASSERT_LE(v, g.acceleration * 0.02f * static_cast<float>(step + 1) + 1e-3f) << "step " << step;
+    ASSERT_NEAR(moved, v, 0.05f * g.speed) << "the object moves with the agent's velocity, step " << step;
+    if (a->arrived()) break;
+  }
+  EXPECT_NEAR(fastest, g.speed, 0.02f * g.speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaits, NavGaitTest, testing::Values(Gait{2.0f, 4.0f}, Gait{3.5f, 8.0f}, Gait{6.0f, 30.0f}));
+
 }  // namespace
