@@ -370,6 +370,38 @@ TEST_F(OffscreenTest, TextureReductionSkipsTheFinestLevels) {
   EXPECT_LT(spread(Capture("tex-half")), 8);
 }
 
+// Stripes across the view on a floor seen at a grazing angle: plain trilinear filtering picks
+// a coarse level for the far floor and greys the stripes out; anisotropic filtering keeps them.
+TEST_F(OffscreenTest, AnisotropicFilteringKeepsAGrazingTextureSharp) {
+  camera = AddCamera(rt, {0, 0.6f, -5}, {0, 0, 5});
+  camera->backgroundColour = {0, 0, 0, 1};
+  auto tex = std::make_shared<Texture>(64, 64, Colour{0, 0, 0, 1});
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (x % 8 < 4) tex->SetPixel(x, y, {1, 1, 1, 1});
+  auto mat = Coloured({1, 1, 1, 1}, "Unlit");
+  mat->SetMainTexture(tex);
+  engine::SceneObject* floor = rt.CreateObject("Floor");
+  floor->AddComponent<MeshFilter>()->mesh = Mesh::CreatePrimitive(PrimitiveType::Plane);
+  floor->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+  auto farContrast = [&](const Image& img) {
+    // Mean distance from grey in a band of the far floor, just below the horizon.
+    Vector3 s = camera->WorldToScreenPoint({0, 0, 3.5f});
+    int y0 = kH - 1 - static_cast<int>(s.y);
+    double sum = 0;
+    int n = 0;
+    for (int y = y0 - 2; y <= y0 + 2; ++y)
+      for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x, ++n) sum += std::abs(img.At(x, y)[0] - 128);
+    return sum / n;
+  };
+  renderer->quality().SetAnisotropicFiltering(AnisotropicFiltering::Disable);
+  double plain = farContrast(Capture("aniso-off"));
+  renderer->quality().SetAnisotropicFiltering(AnisotropicFiltering::ForceEnable);
+  renderer->quality().SetAnisotropicFilteringLimits(16, 16);
+  double sharp = farContrast(Capture("aniso-16"));
+  EXPECT_GT(sharp, plain + 25) << "off " << plain << ", 16x " << sharp;
+}
+
 TEST_F(OffscreenTest, ExplosionShaderReadsItsRampPositionAndRadius) {
   camera = AddCamera(rt, {0, 0, -6}, {0, 0, 0});
   auto ramp = std::make_shared<Texture>(8, 1, Colour{1, 0, 0, 1});
