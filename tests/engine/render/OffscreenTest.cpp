@@ -111,6 +111,43 @@ TEST_F(OffscreenTest, MissingMaterialFileDrawsMagentaAndSaysWhichFile) {
   EXPECT_GT(CountPixels(img, [](uint8_t r, uint8_t g, uint8_t b) { return r > 240 && g < 15 && b > 240; }), 300);
 }
 
+// A content shader draws as written on this context; one that does not compile says so once,
+// naming its file, and draws in the error colour.
+TEST_F(OffscreenTest, ContentShadersDrawAndABrokenOneFallsBackToMagentaOnce) {
+  BuildScene();
+  auto parse = [](const std::string& path, const std::string& fragment) {
+    std::string error;
+    auto s = Shader::Parse("#vertex\n#fragment\n" + fragment, error);
+    EXPECT_TRUE(s) << error;
+    s->name = path;
+    return s;
+  };
+  auto mat = std::make_shared<Material>(parse("shaders/green.shader",
+                                              "layout(location = 0) out vec4 o_colour;\n"
+                                              "uniform vec4 _Color;\n"
+                                              "void main() { o_colour = vec4(0.0, _Color.g, 0.0, 1.0); }\n"));
+  mat->SetColour({1, 1, 1, 1});
+  cube->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+  auto green = [](uint8_t r, uint8_t g, uint8_t b) { return g > 240 && r < 15 && b < 15; };
+  auto magenta = [](uint8_t r, uint8_t g, uint8_t b) { return r > 240 && g < 15 && b > 240; };
+  EXPECT_GT(CountPixels(Capture("shader-green"), green), 300);
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+
+  mat->SetShader(parse("shaders/broken.shader", "layout(location = 0) out vec4 o_colour;\nvoid main() { o_colour = nope; }\n"));
+  rt.Tick(1.0f / 60.0f);
+  Image img = Capture("shader-broken");
+  EXPECT_GT(CountPixels(img, magenta), 300);
+  EXPECT_EQ(CountPixels(img, green), 0);
+  EXPECT_EQ(CountLogLines(rt.log(), common::LogLevel::Error,
+                          "Shader \"shaders/broken.shader\" does not compile; drawing it in the error colour: "),
+            1)
+      << "said once, not every frame";
+
+  std::string error;
+  EXPECT_FALSE(Shader::Parse("#fragment\nvoid main() {}\n", error));
+  EXPECT_EQ(error, "needs a #vertex and a #fragment section");
+}
+
 TEST_F(OffscreenTest, TransparentMaterialFadesWithItsAlpha) {
   camera = AddCamera(rt, {0, 0, -3}, {0, 0, 0});
   auto glass = Coloured({1, 1, 1, 1}, "Lit/Transparent");
