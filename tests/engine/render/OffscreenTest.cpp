@@ -480,6 +480,36 @@ TEST_F(OffscreenTest, CaptureFollowsTheScreenSizeAndScalesUp) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Screen capture needs a file name"));
 }
 
+// The window follows the screen settings: a listed resolution in full screen, then windowed.
+TEST_F(OffscreenTest, ScreenSwitchesToAListedResolutionAndFullScreenOnAndOff) {
+  BuildScene();
+  Screen& s = renderer->screen();
+  std::vector<Resolution> list = s.resolutions();
+  ASSERT_FALSE(list.empty());
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const Resolution &a = list[i - 1], &b = list[i];
+    EXPECT_TRUE(a.width < b.width || (a.width == b.width && a.height <= b.height)) << "smallest first";
+  }
+  const Resolution pick = list.front();
+  EXPECT_GT(pick.refreshRate, 0);
+  s.SetResolution(pick.width, pick.height, true, pick.refreshRate);
+  Image full = Capture("screen-full");
+  EXPECT_TRUE(s.fullScreen());
+  EXPECT_EQ(full.width, pick.width);
+  EXPECT_EQ(full.height, pick.height);
+  EXPECT_EQ(camera->pixelWidth(), pick.width);
+  s.SetFullScreen(false);
+  Image windowed = Capture("screen-windowed");
+  EXPECT_FALSE(s.fullScreen());
+  EXPECT_EQ(windowed.width, pick.width) << "leaving full screen keeps the size";
+  s.SetResolution(300, 160, false);
+  Image small = Capture("screen-small");
+  EXPECT_EQ(small.width, 300);
+  EXPECT_EQ(small.height, 160);
+  EXPECT_EQ(s.currentResolution().width, 300);
+  EXPECT_GT(CountPixels(small, Reddish), 100) << "the cube is still drawn";
+}
+
 // Two thousand bricks, each with its own mesh like the wall kit makes them, sharing one
 // material: merged into one batch, a handful of draw calls in all.
 TEST_F(OffscreenTest, TwoThousandBricksTakeAtMostTwentyDrawCalls) {
