@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine::nav {
@@ -135,14 +137,39 @@ void AddStaticCollider(TriangleSoup& soup, const physics::Collider& c) {
   }
 }
 
+// The object's mesh in world space. A mirroring scale turns the windings round, so the front
+// faces are found from the scale's sign.
+void AddMesh(TriangleSoup& soup, SceneObject& o) {
+  auto* filter = o.GetComponent<render::MeshFilter>();
+  const render::Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+  if (!mesh) {
+    o.runtime().log().Warning("NavMeshSource on '" + o.name() + "' uses its mesh, but the object has none; it is left out");
+    return;
+  }
+  const Transform& t = o.transform();
+  const Vector3 s = t.lossyScale();
+  const float side = s.x * s.y * s.z < 0.0f ? -1.0f : 1.0f;
+  const auto& v = mesh->vertices();
+  const auto& tri = mesh->triangles();
+  for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+    Vector3 a = t.TransformPoint(v[static_cast<std::size_t>(tri[i])]);
+    Vector3 b = t.TransformPoint(v[static_cast<std::size_t>(tri[i + 1])]);
+    Vector3 c = t.TransformPoint(v[static_cast<std::size_t>(tri[i + 2])]);
+    soup.AddTriangle(a, b, c, Vector3::Cross(b - a, c - a) * side);
+  }
+}
+
 }  // namespace
 
 TriangleSoup CollectSceneGeometry(Runtime& rt) {
   TriangleSoup soup;
   for (SceneObject* o : rt.AllObjects()) {
     if (!o->activeInHierarchy() || o->isPrototype()) continue;
-    for (NavMeshSource* s : o->GetComponents<NavMeshSource>())
-      if (s->enabled()) AddLocalBox(soup, o->transform(), s->center, s->size);
+    for (NavMeshSource* s : o->GetComponents<NavMeshSource>()) {
+      if (!s->enabled()) continue;
+      if (s->useMesh) AddMesh(soup, *o);
+      else AddLocalBox(soup, o->transform(), s->center, s->size);
+    }
     for (physics::Collider* c : o->GetComponents<physics::Collider>()) AddStaticCollider(soup, *c);
   }
   return soup;

@@ -14,6 +14,8 @@
 #include "engine/nav/NavService.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -311,5 +313,46 @@ TEST_P(NavGaitTest, AgentSpeedsUpByItsAccelerationToItsSpeedAndNoFaster) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaits, NavGaitTest, testing::Values(Gait{2.0f, 4.0f}, Gait{3.5f, 8.0f}, Gait{6.0f, 30.0f}));
+
+struct MeshGround {
+  const char* label;
+  Vector3 euler;  // of the 10 x 10 plane
+  Vector3 scale;
+  bool walkable;
+};
+
+class NavMeshGroundTest : public NavTest, public testing::WithParamInterface<MeshGround> {};
+
+TEST_P(NavMeshGroundTest, MarkedMeshIsGroundWhereItsFrontFacesUp) {
+  const MeshGround& c = GetParam();
+  engine::SceneObject* o = rt_->CreateObject("Ramp");
+  o->transform().SetLocalEulerAngles(c.euler);
+  o->transform().SetLocalScale(c.scale);
+  o->AddComponent<engine::render::MeshFilter>()->mesh = engine::render::Mesh::CreatePrimitive(engine::render::PrimitiveType::Plane);
+  o->AddComponent<engine::nav::NavMeshSource>()->useMesh = true;
+  EXPECT_EQ(nav().Build(), c.walkable);
+  if (!c.walkable) return;
+  // Corner to corner over the plane, wherever its tilt put the ends.
+  const Vector3 from = o->transform().TransformPoint({-3.5f, 0, -3.5f}), to = o->transform().TransformPoint({3.5f, 0, 3.5f});
+  auto length = nav().PathLength(from, to);
+  ASSERT_TRUE(length.has_value());
+  EXPECT_NEAR(*length, Vector3::Distance(from, to), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, NavMeshGroundTest,
+    testing::Values(MeshGround{"flat", {0, 0, 0}, {1, 1, 1}, true}, MeshGround{"upside_down", {180, 0, 0}, {1, 1, 1}, false},
+                    MeshGround{"mirrored_upside_down", {0, 0, 0}, {1, -1, 1}, false},
+                    MeshGround{"mirrored_sideways", {0, 0, 0}, {-1, 1, 1}, true},
+                    MeshGround{"ramp_of_30_degrees", {30, 0, 0}, {1, 1, 1}, true},
+                    MeshGround{"slope_too_steep", {60, 0, 0}, {1, 1, 1}, false}),
+    [](const testing::TestParamInfo<MeshGround>& i) { return std::string(i.param.label); });
+
+TEST_F(NavTest, SourceThatUsesAMeshItDoesNotHaveWarnsAndIsLeftOut) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  rt_->CreateObject("Bare")->AddComponent<engine::nav::NavMeshSource>()->useMesh = true;
+  EXPECT_TRUE(nav().Build());
+  EXPECT_EQ(log().Count("NavMeshSource on 'Bare' uses its mesh, but the object has none; it is left out"), 1);
+}
 
 }  // namespace
