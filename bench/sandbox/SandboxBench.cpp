@@ -1,0 +1,389 @@
+// The first playable scene under load, against bare work measured in the same run.
+//
+// 1. The shipped Sandbox scene stepped headless for 1,000 frames at 60 frames and 50 physics
+//    steps a second, with a ball thrown every second (the view moved between throws so that the
+//    walls, the pillar and the crate all get hit). Baseline: a bare Bullet world holding the same
+//    bodies (read from the loaded scene: shapes, poses, masses, held or free, asleep or not),
+//    stepped the same number of times with a ball added every second and removed three seconds
+//    later, and casting the same per-piece support rays every frame. Limit 1.3.
+// 2. A fade storm: 1,000 broken pieces, each starting one fade routine a frame (about 600,000
+//    pending once ten seconds have passed), timed over 300 frames of that steady state. Baseline:
+//    the same 1,000 pieces held unbroken, each casting its support ray. Limit 2. The process's
+//    peak memory after the storm is printed with its limit of 200 MB.
+#include <btBulletDynamicsCommon.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "app/GameHost.h"
+#include "app/GameTypes.h"
+#include "destruction/FragmentSplit.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using common::Vector3;
+namespace ph = engine::physics;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 0.02f;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kStepSeconds = 0.02;
+constexpr int kFrames = 1000;
+constexpr int kFramesPerThrow = 60;
+constexpr double kBallLife = 3.0;
+constexpr float kThrowSpeed = 26.0f;  // 1300 for one 0.02 s step on a mass of 1
+// Where the view stands for each throw: the first wall, the pillar, the second wall, the crate's side.
+const float kAimX[] = {0.0f, 6.0f, -9.0f, 2.0f, -5.0f, -2.0f};
+
+engine::RuntimeOptions Quiet() {
+  engine::RuntimeOptions o;
+  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
+  o.contentDir = d ? d : "";
+  o.echoLog = false;
+  return o;
+}
+
+// The game's own host without a window or sound: every service runs, nothing is drawn.
+std::unique_ptr<engine::Runtime> GameRuntime() {
+  auto rt = std::make_unique<engine::Runtime>(Quiet());
+  app::RegisterAllTypes(rt->types());
+  app::InstallServices(*rt, app::HostMode::Headless);
+  engine::render::InstallRenderer(*rt, engine::render::RenderMode::Null);
+  return rt;
+}
+
+std::unique_ptr<engine::Runtime> LoadedSandbox(benchmark::State& state) {
+  auto rt = GameRuntime();
+  if (!rt->scenes().LoadNow("Sandbox")) {
+    state.SkipWithError("the Sandbox scene does not load (is SANDBOX_CONTENT_DIR set?)");
+    return nullptr;
+  }
+  return rt;
+}
+
+engine::SceneObject* Thrower(engine::Runtime& rt) { return rt.Find("Main Camera"); }
+
+Vector3 AimFrom(engine::SceneObject& camera, int throwIndex) {
+  Vector3 p = camera.transform().position();
+  p.x = kAimX[static_cast<std::size_t>(throwIndex) % std::size(kAimX)];
+  return p;
+}
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+// --- 1. the Sandbox ---------------------------------------------------------------
+
+void BM_SandboxFrames(benchmark::State& state) {
+  int thrown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rt = LoadedSandbox(state);
+    if (!rt) return;
+    engine::SceneObject* camera = Thrower(*rt);
+    auto* input = rt->Service<engine::input::Input>();
+    state.ResumeTiming();
+    for (int f = 0; f < kFrames; ++f) {
+      if (f % kFramesPerThrow == 0) {
+        // Moving the view stands in for the player's drag; the press throws through the scene's binding.
+        camera->transform().SetPosition(AimFrom(*camera, f / kFramesPerThrow));
+        input->Queue(engine::input::InputEvent::ButtonDown(0));
+      } else if (f % kFramesPerThrow == 2) {
+        input->Queue(engine::input::InputEvent::ButtonUp(0));
+      }
+      rt->Tick(kFrame);
+    }
+    state.PauseTiming();
+    thrown = 0;
+    for (engine::SceneObject* o : rt->AllObjects()) thrown += o->name() == "Sphere" ? 1 : 0;
+    rt.reset();
+    state.ResumeTiming();
+  }
+  state.counters["balls_alive_at_end"] = thrown;
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+// The same bodies in a bare Bullet world, set up as the physics layer sets up its own.
+struct RawSandbox {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;  // bodies and static colliders
+  std::vector<btRigidBody*> pieces;                          // the ones that cast support rays
+  btSphereShape ballShape{0.5f};
+  struct Ball {
+    btRigidBody* body;
+    double removeAt;
+  };
+  std::vector<Ball> balls;
+
+  static btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+
+  explicit RawSandbox(engine::Runtime& rt) {
+    const ph::PhysicsSettings s;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btContactSolverInfo& info = world.getSolverInfo();
+    info.m_numIterations = s.solverIterations;
+    info.m_splitImpulse = 1;
+    info.m_erp2 = s.overlapCorrection;
+    gDeactivationTime = s.sleepDelay;
+    for (engine::SceneObject* o : rt.AllObjects()) {
+      if (o->isPrototype() || !o->activeInHierarchy()) continue;
+      auto* collider = o->GetComponent<ph::Collider>();
+      if (!collider || !collider->enabled() || collider->isTrigger) continue;
+      btCollisionShape* shape = Shape(*collider, o->transform().lossyScale());
+      if (!shape) continue;
+      const engine::Transform& t = o->transform();
+      const common::Quaternion q = t.rotation();
+      const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position()));
+      auto* body = o->GetComponent<ph::RigidBody>();
+      if (!body) {
+        auto fixed = std::make_unique<btCollisionObject>();
+        fixed->setCollisionShape(shape);
+        fixed->setWorldTransform(pose);
+        fixed->setFriction(s.friction);
+        world.addCollisionObject(fixed.get(), 2, 1);
+        objects.push_back(std::move(fixed));
+        continue;
+      }
+      btRigidBody* b = AddBody(shape, body->mass, pose, btVector3(0, 0, 0));
+      if (body->isKinematic) {
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setActivationState(DISABLE_DEACTIVATION);
+      } else if (body->IsSleeping()) {
+        b->setActivationState(ISLAND_SLEEPING);
+      }
+      if (o->GetComponent<destruction::FragmentSplit>()) pieces.push_back(b);
+    }
+  }
+  ~RawSandbox() {
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+
+  btCollisionShape* Shape(const ph::Collider& c, Vector3 scale) {
+    const ph::ShapeDesc d = c.shape();
+    std::unique_ptr<btCollisionShape> shape;
+    switch (d.kind) {
+      case ph::ShapeKind::Box:
+        shape = std::make_unique<btBoxShape>(btVector3(d.size.x * scale.x, d.size.y * scale.y, d.size.z * scale.z) * 0.5f);
+        break;
+      case ph::ShapeKind::Sphere:
+        shape = std::make_unique<btSphereShape>(d.radius * std::fabs(scale.x));
+        break;
+      case ph::ShapeKind::ConvexMesh: {
+        if (!d.points || d.points->empty()) return nullptr;
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vector3& p : *d.points) hull->addPoint(btVector3(p.x * scale.x, p.y * scale.y, p.z * scale.z), false);
+        hull->recalcLocalAabb();
+        shape = std::move(hull);
+        break;
+      }
+      default:
+        return nullptr;
+    }
+    shapes.push_back(std::move(shape));
+    return shapes.back().get();
+  }
+
+  btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& pose, const btVector3& velocity) {
+    const ph::PhysicsSettings s;
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+    ci.m_friction = s.friction;
+    ci.m_restitution = s.restitution;
+    ci.m_linearSleepingThreshold = s.sleepLinearSpeed;
+    ci.m_angularSleepingThreshold = s.sleepAngularSpeed;
+    ci.m_startWorldTransform = pose;
+    auto body = std::make_unique<btRigidBody>(ci);
+    btRigidBody* b = body.get();
+    b->setLinearVelocity(velocity);
+    world.addRigidBody(b, 1, -1);
+    objects.push_back(std::move(body));
+    return b;
+  }
+
+  void Throw(Vector3 from, Vector3 forward, double now) {
+    btRigidBody* b = AddBody(&ballShape, 1.0f, btTransform(btQuaternion::getIdentity(), Bt(from + forward)),
+                             Bt(forward * kThrowSpeed));
+    balls.push_back({b, now + kBallLife});
+  }
+
+  void RemoveDueBalls(double now) {
+    for (std::size_t i = 0; i < balls.size();) {
+      if (balls[i].removeAt > now) {
+        ++i;
+        continue;
+      }
+      world.removeRigidBody(balls[i].body);
+      for (auto it = objects.begin(); it != objects.end(); ++it)
+        if (it->get() == balls[i].body) {
+          objects.erase(it);
+          break;
+        }
+      balls.erase(balls.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+
+  // Each piece looks along its own backward axis, as the support check does.
+  int CastSupportRays() {
+    int freeBehind = 0;
+    for (btRigidBody* p : pieces) {
+      const btTransform& t = p->getWorldTransform();
+      const btVector3 from = t.getOrigin();
+      const btVector3 to = from - t.getBasis().getColumn(2) * 1000.0f;
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      world.rayTest(from, to, cb);
+      if (cb.hasHit()) {
+        const btRigidBody* hit = btRigidBody::upcast(cb.m_collisionObject);
+        freeBehind += hit && !hit->isStaticOrKinematicObject() ? 1 : 0;
+      }
+    }
+    return freeBehind;
+  }
+};
+
+void BM_RawBulletSandbox(benchmark::State& state) {
+  int sink = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rt = LoadedSandbox(state);
+    if (!rt) return;
+    engine::SceneObject* camera = Thrower(*rt);
+    const Vector3 forward = camera->transform().forward();
+    std::vector<Vector3> aims;
+    for (int i = 0; i * kFramesPerThrow < kFrames; ++i) aims.push_back(AimFrom(*camera, i));
+    auto raw = std::make_unique<RawSandbox>(*rt);
+    rt.reset();
+    state.ResumeTiming();
+    double now = 0, accumulated = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      if (f % kFramesPerThrow == 0) raw->Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
+      accumulated += kFrameSeconds;
+      while (accumulated >= kStepSeconds - 1e-6) {
+        raw->world.stepSimulation(kStep, 0, kStep);
+        accumulated -= kStepSeconds;
+      }
+      now += kFrameSeconds;
+      raw->RemoveDueBalls(now);
+      sink += raw->CastSupportRays();
+    }
+    state.PauseTiming();
+    raw.reset();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(sink);
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+// --- 2. the fade storm ------------------------------------------------------------
+
+constexpr int kStormPieces = 1000;
+constexpr int kStormWarmFrames = 600;  // ten seconds: the first routines come due
+constexpr int kStormTimedFrames = 300;
+
+// 1,000 pieces on a grid facing the same way, each with a post of its own right behind it and
+// nothing else along its backward axis: a free post breaks its piece in the first frame, a held
+// one leaves it casting its ray every frame.
+std::unique_ptr<engine::Runtime> StormScene(bool broken) {
+  auto rt = GameRuntime();
+  rt->Service<ph::PhysicsWorld>()->SetGravity({0, 0, 0});
+  auto material = std::make_shared<engine::render::Material>();
+  material->SetColour({0.8f, 0.7f, 0.6f, 1.0f});
+  const int perRow = 40;
+  for (int i = 0; i < kStormPieces; ++i) {
+    const float x = static_cast<float>(i % perRow) * 1.5f, y = static_cast<float>(i / perRow) * 1.5f;
+    engine::SceneObject* post = rt->CreateObject("Post");
+    post->transform().SetPosition({x, y, -1.0f});
+    post->AddComponent<ph::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    post->AddComponent<ph::RigidBody>()->SetKinematic(!broken);
+    engine::SceneObject* piece = rt->CreateObject("Piece");
+    piece->transform().SetPosition({x, y, 0.0f});
+    piece->AddComponent<ph::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    piece->AddComponent<ph::RigidBody>();
+    piece->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(material);
+    piece->AddComponent<destruction::FragmentSplit>();
+  }
+  return rt;
+}
+
+int CountBroken(engine::Runtime& rt) {
+  int n = 0;
+  for (auto* f : rt.FindObjectsOfType<destruction::FragmentSplit>()) n += f->isBroken() ? 1 : 0;
+  return n;
+}
+
+long gStormPeakKb = -1;
+
+void FadeStorm(benchmark::State& state, bool broken) {
+  int brokenCount = 0;
+  double pending = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rt = StormScene(broken);
+    for (int f = 0; f < kStormWarmFrames; ++f) rt->Tick(kFrame);
+    brokenCount = CountBroken(*rt);
+    state.ResumeTiming();
+    for (int f = 0; f < kStormTimedFrames; ++f) rt->Tick(kFrame);
+    state.PauseTiming();
+    pending = static_cast<double>(rt->routines().pendingCount());
+    if (broken) gStormPeakKb = PeakResidentKb();
+    rt.reset();
+    state.ResumeTiming();
+  }
+  state.counters["broken_pieces"] = brokenCount;
+  state.counters["pending_routines"] = pending;
+  state.SetItemsProcessed(state.iterations() * kStormTimedFrames);
+}
+
+void BM_FadeStorm(benchmark::State& state) { FadeStorm(state, true); }
+void BM_HeldPiecesCasting(benchmark::State& state) { FadeStorm(state, false); }
+
+}  // namespace
+
+// The storm first, so that the peak memory read after it is the storm's and not the Sandbox's.
+BENCHMARK(BM_FadeStorm)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HeldPiecesCasting)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  int rc = benchratio::RunWithRatios(argc, argv,
+                                     {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames/iterations:3",
+                                       "BM_RawBulletSandbox/iterations:3", 1.3},
+                                      {"fade_storm_over_held_pieces", "BM_FadeStorm/iterations:2",
+                                       "BM_HeldPiecesCasting/iterations:2", 2.0}});
+  if (gStormPeakKb >= 0) {
+    const double mb = static_cast<double>(gStormPeakKb) / 1024.0;
+    std::printf("memory fade_storm_peak: %.1f MB (limit 200) %s\n", mb, mb <= 200.0 ? "ok" : "OVER");
+  }
+  return rc;
+}
