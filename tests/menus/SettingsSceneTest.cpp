@@ -120,5 +120,22 @@ TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   EXPECT_TRUE(rt.Find("Settings/Fullscreen")->GetComponent<engine::ui::Toggle>()->isOn);
 }
 
+TEST_F(SettingsScene, APlayerReachesItFromTheSandboxAndBackLeadsThere) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
+  Frame();
+  Click(Centre("Canvas/Settings"));
+  Frame();
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Settings");
+  EXPECT_TRUE(rt.FindObjectOfType<SettingsManager>());
+
+  Tap(Centre("Settings/Back"));
+  Frame();
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Sandbox");
+  EXPECT_FALSE(rt.FindObjectOfType<SettingsManager>());
+  // Leaving without Apply writes nothing.
+  EXPECT_FALSE(std::filesystem::exists(FilePath()));
+  EXPECT_EQ(Errors(), 0);
+}
+
 }  // namespace
 }  // namespace menus
