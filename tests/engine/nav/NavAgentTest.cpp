@@ -355,4 +355,21 @@ TEST_F(NavTest, SourceThatUsesAMeshItDoesNotHaveWarnsAndIsLeftOut) {
   EXPECT_EQ(log().Count("NavMeshSource on 'Bare' uses its mesh, but the object has none; it is left out"), 1);
 }
 
+TEST_F(NavTest, DestinationOnGroundItCannotReachTakesItToTheNearestPointItCan) {
+  // Two floors with a gap between them that no agent can cross.
+  Box("Near floor", {-6, -0.5f, 0}, {8, 1, 8});
+  Box("Far floor", {6, -0.5f, 0}, {8, 1, 8});
+  ASSERT_TRUE(nav().Build());
+  NavAgent* a = Agent({-8, 0, 2});
+  ASSERT_TRUE(a->SetDestination({6, 0, -2}));
+  Run(6.0f);
+  EXPECT_TRUE(a->arrived());
+  const Vector3 p = a->transform().position();
+  // At the near floor's edge facing the goal: x short of -2 by about the agent's radius.
+  EXPECT_NEAR(p.x, -2.5f, 0.3f);
+  EXPECT_NEAR(p.z, -2.0f, 0.5f);
+  EXPECT_LT(a->remainingDistance(), 0.1f);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Error), 0);
+}
+
 }  // namespace
