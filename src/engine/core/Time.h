@@ -40,6 +40,9 @@ class Time {
   void BeginFixedStep();
   void EndFixedStep();
   double fixedAccumulator() const { return accumulator_; }
+  // Input replays only: the part of a fixed step that was owed when their recording began, so
+  // the replayed frames take their fixed steps where the recorded frames did.
+  void SetFixedAccumulator(double seconds) { accumulator_ = seconds; }
 
  private:
   common::Log* log_;

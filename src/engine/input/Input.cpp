@@ -26,6 +26,11 @@ struct Input::Recorder {
   ReplayWriter writer;
   uint64_t startFrame = 0;
   uint64_t framesSeen = 0;
+  // The "initial" entries wait for the end of the frame in which the recording started: the
+  // clock they carry must be the one the first recorded frame starts from.
+  std::vector<TimedInputEvent> initial;
+  ReplayClock clock;  // as it stood when the recording started
+  bool headerWritten = false;
 };
 
 namespace {
@@ -51,6 +56,8 @@ Input& InstallInput(Runtime& rt, InputSourceKind kind) {
 // --- frame --------------------------------------------------------------------------------------
 
 void Input::OnFrameBegin() {
+  // Started between frames: this frame's time has already been added to the clock.
+  if (recorder_ && !recorder_->headerWritten) WriteRecordingHeader(recorder_->clock);
   ++frameIndex_;
   state_.BeginFrame();
   if (recorder_ && frameIndex_ >= recorder_->startFrame) {
@@ -104,6 +111,23 @@ void Input::OnFrameBegin() {
 
   if (kind_ == InputSourceKind::Live && state_.KeyDown(kRecordToggleKey))
     ToggleRecording(state_.KeyHeld(Key::LeftShift) || state_.KeyHeld(Key::RightShift));
+}
+
+void Input::OnFrameEnd() {
+  if (recorder_ && !recorder_->headerWritten) WriteRecordingHeader(CurrentClock());
+}
+
+ReplayClock Input::CurrentClock() const {
+  const Time& t = rt_.time();
+  return {t.timeScale(), t.fixedDeltaTime(), t.fixedAccumulator()};
+}
+
+void Input::WriteRecordingHeader(const ReplayClock& clock) {
+  Recorder& r = *recorder_;
+  r.writer.AddClock(clock);
+  for (const TimedInputEvent& t : r.initial) r.writer.Add(t);
+  r.initial.clear();
+  r.headerWritten = true;
 }
 
 void Input::OnQuit() {
@@ -276,6 +300,7 @@ bool Input::LoadReplay(const std::string& file) {
   replay_ = std::make_unique<ReplayPlayer>();
   replay_->name = file;
   replay_->script = std::move(*script);
+  ApplyReplayClock();
   rt_.log().Info("Input replay: " + file + " (" + std::to_string(replay_->script.events.size()) + " events)");
   return true;
 }
@@ -283,7 +308,17 @@ bool Input::LoadReplay(const std::string& file) {
 bool Input::LoadReplay(ReplayScript script) {
   replay_ = std::make_unique<ReplayPlayer>();
   replay_->script = std::move(script);
+  ApplyReplayClock();
   return true;
+}
+
+void Input::ApplyReplayClock() {
+  // Before the replay's first frame begins, so that frame is scaled and stepped as it was.
+  if (!replay_->script.clock) return;
+  const ReplayClock& c = *replay_->script.clock;
+  rt_.time().SetTimeScale(c.timeScale);
+  rt_.time().SetFixedDeltaTime(c.fixedStep);
+  rt_.time().SetFixedAccumulator(c.fixedOwed);
 }
 
 std::optional<float> Input::ReplayFrameTime() const {
@@ -304,13 +339,14 @@ bool Input::StartRecording(const std::string& file) {
   auto r = std::make_unique<Recorder>();
   if (!r->writer.Open(file, false, rt_.log())) return false;
   r->startFrame = frameIndex_ + 1;
+  r->clock = CurrentClock();
   // What is held now is where the replay has to start from.
   auto initial = [&](const InputEvent& e) {
     TimedInputEvent t;
     t.frame = 0;
     t.initial = true;
     t.event = e;
-    r->writer.Add(t);
+    r->initial.push_back(t);
   };
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     Key k = static_cast<Key>(i);
@@ -330,6 +366,7 @@ bool Input::StartRecording(const std::string& file) {
 
 bool Input::StopRecording() {
   if (!recorder_) return false;
+  if (!recorder_->headerWritten) WriteRecordingHeader(recorder_->clock);
   std::unique_ptr<Recorder> r = std::move(recorder_);
   std::string file = r->writer.file();
   std::size_t events = r->writer.count();

@@ -87,7 +87,8 @@ class Input : public EngineService {
   // Applied at the start of the next frame, after the source's own events (tests, tools).
   void Queue(const InputEvent& event);
   // Replays `file` from the next frame on (frame 0 is that frame). A bad file is refused with
-  // one logged line and changes nothing.
+  // one logged line and changes nothing. A recording's clock entry (time scale, fixed step,
+  // the part of a step owed) is set at once.
   bool LoadReplay(const std::string& file);
   bool LoadReplay(ReplayScript script);
   bool replayActive() const { return replay_ != nullptr; }
@@ -120,6 +121,7 @@ class Input : public EngineService {
 
   // --- EngineService --------------------------------------------------------------------------
   void OnFrameBegin() override;
+  void OnFrameEnd() override;
   void OnQuit() override;
 
  private:
@@ -142,6 +144,9 @@ class Input : public EngineService {
   float RawAxisValue(const AxisBinding& a) const;
   void ReportUnknown(std::string_view what, std::string_view name) const;
   void ToggleRecording(bool fromSceneStart);
+  ReplayClock CurrentClock() const;
+  void WriteRecordingHeader(const ReplayClock& clock);
+  void ApplyReplayClock();
 
   Runtime& rt_;
   InputSourceKind kind_;

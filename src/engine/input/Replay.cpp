@@ -40,6 +40,31 @@ constexpr int64_t kMaxFrame = 1'000'000'000;
 constexpr int kMaxFinger = 1023;
 constexpr double kMaxFrameSeconds = 10.0;
 constexpr const char* kFrameTimeEvent = "frameTime";
+constexpr const char* kClockEvent = "clock";
+
+std::string ReadClock(const json& e, ReplayClock& out) {
+  struct Member {
+    const char* name;
+    double lo, hi;
+    bool loAllowed;
+    const char* range;
+    double value = 0.0;
+  };
+  Member m[] = {{"timeScale", 0.0, 100.0, true, "0..100"},
+                {"fixedStep", 0.0, 1.0, false, "above 0, at most 1"},
+                {"fixedOwed", 0.0, 10.0, true, "0..10"}};
+  for (Member& x : m) {
+    const json* v = e.contains(x.name) ? &e[x.name] : nullptr;
+    double d = v && v->is_number() ? v->get<double>() : -1.0;
+    if (!v || !v->is_number() || !std::isfinite(d) || d < x.lo || d > x.hi || (!x.loAllowed && d == x.lo))
+      return std::string("\"") + x.name + "\" must be a number " + x.range;
+    x.value = d;
+  }
+  out.timeScale = static_cast<float>(m[0].value);
+  out.fixedStep = static_cast<float>(m[1].value);
+  out.fixedOwed = m[2].value;
+  return {};
+}
 
 // Each reader returns the reason an entry is wrong, or an empty text.
 std::string ReadNumber(const json& e, const char* member, bool required, float& out) {
@@ -62,9 +87,10 @@ std::string ReadInt(const json& e, const char* member, int lo, int hi, int& out)
   return {};
 }
 
-// A "frameTime" entry sets `frameSeconds` and leaves `out.event` alone.
+// A "frameTime" entry sets `frameSeconds`, a "clock" entry `clock`; both leave `out.event` alone.
 std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Vector2& lastPointer,
-                      TimedInputEvent& out, std::optional<float>& frameSeconds) {
+                      TimedInputEvent& out, std::optional<float>& frameSeconds,
+                      std::optional<ReplayClock>& clock) {
   if (!e.is_object()) return "an entry must be an object";
   bool hasFrame = e.contains("frame"), hasTime = e.contains("time");
   if (hasFrame == hasTime) return "needs exactly one of \"frame\" and \"time\"";
@@ -96,6 +122,13 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
         v->get<double>() > kMaxFrameSeconds)
       return "\"seconds\" must be a number 0..10";
     frameSeconds = static_cast<float>(v->get<double>());
+    return {};
+  }
+  if (name == kClockEvent) {
+    if (!out.initial) return "a \"clock\" entry must be \"initial\"";
+    ReplayClock c;
+    if (std::string why = ReadClock(e, c); !why.empty()) return why;
+    clock = c;
     return {};
   }
   const KindName* kind = nullptr;
@@ -210,6 +243,16 @@ json FrameTimeToJson(const FrameLength& f) {
   return json{{"frame", f.frame}, {"event", kFrameTimeEvent}, {"seconds", f.seconds}};
 }
 
+json ClockToJson(const ReplayClock& c, bool byTime) {
+  json e{{"initial", true},     {"event", kClockEvent},        {"timeScale", c.timeScale},
+         {"fixedStep", c.fixedStep}, {"fixedOwed", c.fixedOwed}};
+  if (byTime)
+    e["time"] = 0;
+  else
+    e["frame"] = 0;
+  return e;
+}
+
 }  // namespace
 
 std::optional<float> ReplayScript::FrameTime(int64_t frame) const {
@@ -243,7 +286,8 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
   for (std::size_t i = 0; i < j.size(); ++i) {
     TimedInputEvent t;
     std::optional<float> frameSeconds;
-    std::string why = ReadEntry(j[i], byTimeKnown, script.byTime, lastPointer, t, frameSeconds);
+    std::optional<ReplayClock> clock;
+    std::string why = ReadEntry(j[i], byTimeKnown, script.byTime, lastPointer, t, frameSeconds, clock);
     if (why.empty() && prev) {
       bool earlier = script.byTime ? t.time < prev->time : t.frame < prev->frame;
       if (earlier) why = StampText(t) + " comes after " + StampText(*prev) + " (entries must be in order)";
@@ -255,6 +299,16 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
         seenRegular = true;
         prev = t;
         script.frameTimes.push_back({t.frame, *frameSeconds});
+        continue;
+      }
+    }
+    if (why.empty() && clock) {
+      if (script.clock) why = "a second \"clock\" entry";
+      if (why.empty() && seenRegular) why = "an \"initial\" entry must come before every other entry";
+      if (why.empty() && (script.byTime ? t.time != 0.0 : t.frame != 0)) why = "an \"initial\" entry must be stamped 0";
+      if (why.empty()) {
+        prev = t;
+        script.clock = clock;
         continue;
       }
     }
@@ -288,8 +342,9 @@ std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log&
 namespace {
 
 // In file order: the "initial" entries, then each frame's length before that frame's events.
-template <typename OnEvent, typename OnFrameTime>
-void ForEachEntry(const ReplayScript& script, OnEvent onEvent, OnFrameTime onFrameTime) {
+template <typename OnClock, typename OnEvent, typename OnFrameTime>
+void ForEachEntry(const ReplayScript& script, OnClock onClock, OnEvent onEvent, OnFrameTime onFrameTime) {
+  if (script.clock) onClock(*script.clock);
   const auto& ev = script.events;
   const std::size_t times = script.byTime ? 0 : script.frameTimes.size();
   std::size_t i = 0, k = 0;
@@ -313,7 +368,8 @@ std::string WriteReplay(const ReplayScript& script) {
     first = false;
   };
   ForEachEntry(
-      script, [&](const TimedInputEvent& t) { add(EntryToJson(t, script.byTime)); },
+      script, [&](const ReplayClock& c) { add(ClockToJson(c, script.byTime)); },
+      [&](const TimedInputEvent& t) { add(EntryToJson(t, script.byTime)); },
       [&](const FrameLength& f) { add(FrameTimeToJson(f)); });
   out += first ? "]\n" : "\n]\n";
   return out;
@@ -323,7 +379,8 @@ bool SaveReplayFile(const std::string& file, const ReplayScript& script, common:
   ReplayWriter w;
   if (!w.Open(file, script.byTime, log)) return false;
   ForEachEntry(
-      script, [&](const TimedInputEvent& t) { w.Add(t); }, [&](const FrameLength& f) { w.AddFrameTime(f); });
+      script, [&](const ReplayClock& c) { w.AddClock(c); }, [&](const TimedInputEvent& t) { w.Add(t); },
+      [&](const FrameLength& f) { w.AddFrameTime(f); });
   return w.Close(log);
 }
 
@@ -361,6 +418,11 @@ void ReplayWriter::Add(const TimedInputEvent& entry) {
   if (!out_) return;
   WriteEntry(EntryToJson(entry, byTime_).dump());
   ++count_;
+}
+
+void ReplayWriter::AddClock(const ReplayClock& clock) {
+  if (!out_) return;
+  WriteEntry(ClockToJson(clock, byTime_).dump());
 }
 
 void ReplayWriter::AddFrameTime(const FrameLength& length) {

@@ -22,6 +22,9 @@
 // "seconds": 0.0172}, at most one per frame. Recordings write one for every frame, because the
 // smoothed axes, the timers and the number of physics steps all follow the frame lengths: played
 // at those lengths, a recorded session does what it did live, not only with the same input.
+// For the same reason a recording begins with the game clock as it stood: {"frame": 0,
+// "initial": true, "event": "clock", "timeScale": 1, "fixedStep": 0.02, "fixedOwed": 0.0071},
+// the time scale, the fixed step and the part of a fixed step owed; loading the replay sets them.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -46,10 +49,17 @@ struct FrameLength {
   float seconds = 0.0f;
 };
 
+struct ReplayClock {
+  float timeScale = 1.0f;
+  float fixedStep = 0.02f;
+  double fixedOwed = 0.0;
+};
+
 struct ReplayScript {
   bool byTime = false;  // stamps are seconds rather than frames
   std::vector<TimedInputEvent> events;
   std::vector<FrameLength> frameTimes;  // by frame, ascending; only with frame stamps
+  std::optional<ReplayClock> clock;
 
   // The recorded length of `frame`, if the script has one.
   std::optional<float> FrameTime(int64_t frame) const;
@@ -79,6 +89,7 @@ class ReplayWriter {
   bool Open(const std::string& file, bool byTime, common::Log& log);
   void Add(const TimedInputEvent& entry);
   void AddFrameTime(const FrameLength& length);
+  void AddClock(const ReplayClock& clock);  // among the "initial" entries
   bool Close(common::Log& log);
   bool isOpen() const { return out_ != nullptr; }
   std::size_t count() const { return count_; }  // input events (frame lengths not counted)

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "InputFixture.h"
+#include "engine/core/SceneObject.h"
 
 using namespace inputtest;
 using engine::input::InputEvent;
@@ -74,6 +75,14 @@ TEST_F(ReplayTest, BadFilesAreRefusedWithOneLineNamingFileEntryAndReason) {
       {"FrameTimeOutOfOrder",
        R"([{"frame": 5, "event": "frameTime", "seconds": 0.02}, {"frame": 4, "event": "keyDown", "key": "A"}])",
        "entry 1: frame 4 comes after frame 5 (entries must be in order)"},
+      {"ClockNotInitial", R"([{"frame": 0, "event": "clock", "timeScale": 1, "fixedStep": 0.02, "fixedOwed": 0}])",
+       "entry 0: a \"clock\" entry must be \"initial\""},
+      {"ClockWithoutStep", R"([{"frame": 0, "initial": true, "event": "clock", "timeScale": 1, "fixedStep": 0, "fixedOwed": 0}])",
+       "entry 0: \"fixedStep\" must be a number above 0, at most 1"},
+      {"ClockTwice",
+       R"([{"frame": 0, "initial": true, "event": "clock", "timeScale": 1, "fixedStep": 0.02, "fixedOwed": 0},
+           {"frame": 0, "initial": true, "event": "clock", "timeScale": 1, "fixedStep": 0.02, "fixedOwed": 0}])",
+       "entry 1: a second \"clock\" entry"},
       {"InitialAfterFrameTime",
        R"([{"frame": 0, "event": "frameTime", "seconds": 0.02}, {"frame": 0, "initial": true, "event": "quit"}])",
        "entry 1: an \"initial\" entry must come before every other entry"},
@@ -216,6 +225,69 @@ TEST_F(ReplayTest, RecordingKeepsEachFrameLengthAndTheReplayRunsAtIt) {
   EXPECT_FALSE(replayed.ReplayFrameTime().has_value()) << "past the recording the runner's own length applies";
 }
 
+class StepCounter : public engine::Component {
+ public:
+  int steps = 0;
+  std::string* startRecordingInto = nullptr;  // set: starts a recording from inside a frame
+  void OnFixedStep() override { ++steps; }
+  void OnFrame() override {
+    if (!startRecordingInto) return;
+    runtime().Service<engine::input::Input>()->StartRecording(*startRecordingInto);
+    startRecordingInto = nullptr;
+  }
+};
+
+// A recording made in the middle of play starts with part of a fixed step owed, and maybe with
+// slow motion on; the replay starts from that clock, so its fixed steps fall in the same frames.
+TEST_F(ReplayTest, RecordingStartsFromTheClockAsItStoodSoFixedStepsFallInTheSameFrames) {
+  for (bool insideAFrame : {false, true}) {
+    SCOPED_TRACE(insideAFrame ? "started inside a frame" : "started between frames");
+    engine::Runtime live({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    auto& in = engine::input::InstallInput(live, engine::input::InputSourceKind::Replay);
+    auto* counter = live.CreateObject("counter")->AddComponent<StepCounter>();
+    live.time().SetTimeScale(0.5f);
+    live.time().SetFixedDeltaTime(0.01f);
+    for (float dt : {0.013f, 0.029f, 0.007f}) live.Tick(dt);
+    std::string file = Path(insideAFrame ? "clock-inside.json" : "clock-between.json");
+    if (insideAFrame) {
+      counter->startRecordingInto = &file;
+      live.Tick(0.011f);
+    } else {
+      ASSERT_TRUE(in.StartRecording(file));
+    }
+    ASSERT_TRUE(in.recording());
+    const double owed = live.time().fixedAccumulator();
+    ASSERT_GT(owed, 0.0) << "the case needs part of a step owed";
+
+    const float lengths[] = {0.017f, 0.003f, 0.041f, 0.016f, 0.009f, 0.033f, 0.012f, 0.02f};
+    std::vector<std::string> liveFrames;
+    for (std::size_t f = 0; f < std::size(lengths); ++f) {
+      if (f == 3) live.time().SetTimeScale(1.0f);
+      counter->steps = 0;
+      live.Tick(lengths[f]);
+      liveFrames.push_back(std::to_string(counter->steps) + " steps, owed " +
+                           std::to_string(live.time().fixedAccumulator()));
+    }
+    ASSERT_TRUE(in.StopRecording());
+
+    engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
+    auto* counted = again.CreateObject("counter")->AddComponent<StepCounter>();
+    ASSERT_TRUE(replayed.LoadReplay(file));
+    EXPECT_EQ(again.time().timeScale(), 0.5f);
+    EXPECT_EQ(again.time().fixedDeltaTime(), 0.01f);
+    EXPECT_EQ(again.time().fixedAccumulator(), owed);
+    for (std::size_t f = 0; f < liveFrames.size(); ++f) {
+      if (f == 3) again.time().SetTimeScale(1.0f);  // what the game did live, it does again
+      counted->steps = 0;
+      again.Tick(*replayed.ReplayFrameTime());
+      EXPECT_EQ(std::to_string(counted->steps) + " steps, owed " + std::to_string(again.time().fixedAccumulator()),
+                liveFrames[f])
+          << "frame " << f;
+    }
+  }
+}
+
 TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) {
   Tick({InputEvent::KeyDown(Key::W), InputEvent::TouchDown(0, {40, 40}), InputEvent::ButtonDown(1),
         InputEvent::PointerMove({9, 9}, {9, 9})});
@@ -286,6 +358,7 @@ TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {
   add(9, InputEvent::QuitRequest());
   script.events.insert(script.events.begin(), {0, -1.0, true, InputEvent::KeyDown(Key::LeftShift)});
   script.frameTimes = {{0, 0.016f}, {1, 1.0f / 3}, {3, 0.0071f}, {8, 0.25f}, {12, 0.0f}};
+  script.clock = engine::input::ReplayClock{0.25f, 0.0025f, 0.00123456789};
   auto back = engine::input::ParseReplay(engine::input::WriteReplay(script), "mem", rt_.log());
   ASSERT_TRUE(back.has_value()) << rt_.log().Entries().back().text;
   ASSERT_EQ(back->events.size(), script.events.size());
@@ -299,6 +372,10 @@ TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {
     EXPECT_EQ(back->frameTimes[i].frame, script.frameTimes[i].frame) << i;
     EXPECT_EQ(back->frameTimes[i].seconds, script.frameTimes[i].seconds) << i;
   }
+  ASSERT_TRUE(back->clock.has_value());
+  EXPECT_EQ(back->clock->timeScale, 0.25f);
+  EXPECT_EQ(back->clock->fixedStep, 0.0025f);
+  EXPECT_EQ(back->clock->fixedOwed, 0.00123456789);
   EXPECT_EQ(back->FrameTime(3), 0.0071f);
   EXPECT_FALSE(back->FrameTime(2).has_value());
   EXPECT_FALSE(back->FrameTime(13).has_value());
