@@ -78,7 +78,7 @@ bool Material::drawsBlended() const {
 bool Material::castsShadows() const {
   if (isFallback) return false;
   if (!isTransparent()) return true;
-  return shader_->opaqueAtFullAlpha && colour().a >= kShadowAlphaCutoff;
+  return shader_->opaqueAtFullAlpha && colour().a > kShadowAlphaCutoff;
 }
 
 std::shared_ptr<Material> Material::MagentaFallback() {

@@ -35,7 +35,8 @@ class Material : public engine::Asset {
   // fade (alpha 1, no see-through texels) is drawn with the opaque ones, writing depth, so a
   // whole object cut into pieces looks solid.
   bool drawsBlended() const;
-  // Opaque materials cast shadows; a fading one does until it is half faded.
+  // Opaque materials cast shadows; a fading one does while more than half opaque (so ghosts,
+  // tinted at alpha 0.5, cast none).
   bool castsShadows() const;
   static constexpr float kShadowAlphaCutoff = 0.5f;
 

@@ -85,8 +85,8 @@ TEST_F(MaterialTest, FadingMaterialsDrawOpaqueUntilTheyFadeAndCastShadowsUntilHa
       {"Lit/Transparent", 1.0f, false, false, true},
       {"Lit/Transparent", 1.0f, true, true, true},
       {"Lit/Transparent", 0.999f, false, true, true},
-      {"Lit/Transparent", 0.5f, false, true, true},
-      {"Lit/Transparent", 0.49f, false, true, false},
+      {"Lit/Transparent", 0.51f, false, true, true},
+      {"Lit/Transparent", 0.5f, false, true, false},  // a ghost's tint
       {"Explosion", 1.0f, false, true, false},
   };
   for (const Case& c : cases) {
