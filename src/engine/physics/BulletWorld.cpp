@@ -227,6 +227,9 @@ void WorldImpl::ApplyParams(BodyData& b) {
   b.params = p;
   if (p.kinematic) {
     rb.setMassProps(0, btVector3(0, 0, 0));
+    // Bullet marks a body of mass 0 static as well; a static body is left out of sleep
+    // handling, so it would stay awake for good and keep whatever rests on it awake too.
+    rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
   } else {
     btVector3 inertia(0, 0, 0);
     btCollisionShape* shape = rb.getCollisionShape();
@@ -264,6 +267,8 @@ void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
   // Bullet only takes a change of kind cleanly with the body out of the world.
   btRigidBody& rb = *b.rb;
   bool inWorld = rb.isInWorld();
+  // Freezing a body at rest leaves it asleep, so that it does not wake its neighbours.
+  const bool restsFrozen = kinematic && rb.getActivationState() == ISLAND_SLEEPING;
   if (inWorld) world->removeRigidBody(&rb);
   b.params.kinematic = kinematic;
   b.body->isKinematic = kinematic;
@@ -278,14 +283,45 @@ void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
   rb.clearForces();
   ApplyParams(b);
   if (inWorld) AddBodyToWorld(b);
-  rb.forceActivationState(ACTIVE_TAG);
+  // A kinematic body may sleep like any other: code moves it only through its transform, and
+  // that wakes it (and what rests on it) again.
+  rb.forceActivationState(restsFrozen ? ISLAND_SLEEPING : ACTIVE_TAG);
   rb.setDeactivationTime(0);
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
   world->updateSingleAabb(&rb);
 }
 
+namespace {
+
+// Sleeping bodies whose bounds meet a box.
+struct SleepersNear : btBroadphaseAabbCallback {
+  explicit SleepersNear(const btCollisionObject* s) : self(s) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o != self && o->getUserIndex() == kKindBody && o->getActivationState() == ISLAND_SLEEPING &&
+        !o->isStaticOrKinematicObject())
+      found.push_back(o);
+    return true;
+  }
+  const btCollisionObject* self;
+  std::vector<btCollisionObject*> found;
+};
+
+}  // namespace
+
+void WorldImpl::WakeWhatRestsOn(const btCollisionObject& o) {
+  // A sleeping body is not tested against its neighbours, so it would hang where it was when
+  // what it rests on is moved away by code: wake whatever touched it at its old place.
+  if (!o.getBroadphaseHandle()) return;
+  const btVector3 gap(0.05f, 0.05f, 0.05f);
+  SleepersNear near(&o);
+  broadphase->aabbTest(o.getBroadphaseHandle()->m_aabbMin - gap, o.getBroadphaseHandle()->m_aabbMax + gap, near);
+  for (btCollisionObject* sleeper : near.found) sleeper->activate(true);
+}
+
 void WorldImpl::TeleportBody(BodyData& b, const btTransform& t) {
   btRigidBody& rb = *b.rb;
+  WakeWhatRestsOn(rb);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
   rb.activate(true);
@@ -482,6 +518,7 @@ void WorldImpl::PlaceOwnObject(ColliderData& cd) {
     Warn("Collider on " + NameOf(cd.collider->object()) + " was moved to a non-finite position; it stays where it was");
     return;
   }
+  if (!cd.trigger) WakeWhatRestsOn(*cd.own);
   cd.own->setWorldTransform(t);
   cd.own->setInterpolationWorldTransform(t);
   if (cd.own->getBroadphaseHandle()) world->updateSingleAabb(cd.own.get());

@@ -123,6 +123,7 @@ class WorldImpl {
   void SetKinematic(BodyData& b, bool kinematic);
   void ApplyParams(BodyData& b);
   void TeleportBody(BodyData& b, const btTransform& t);
+  void WakeWhatRestsOn(const btCollisionObject& o);
   void SetBodyPose(BodyData& b, const btTransform& t);  // body and transform
 
   // --- stepping ---

@@ -172,10 +172,20 @@ void RigidBody::SetUseGravity(bool on) {
   }
 }
 
+void RigidBody::ApplyFieldChanges() {
+  if (!data_) return;
+  // Fields written directly (isKinematic = false, then a velocity at once) count from now.
+  if (isKinematic != data_->params.kinematic) SetKinematic(isKinematic);
+  detail::BodyParams want{mass, drag, angularDrag, useGravity, isKinematic};
+  if (!(want == data_->params)) runtime().Service<PhysicsWorld>()->impl().ApplyParams(*data_);
+}
+
 common::Vector3 RigidBody::velocity() const { return data_ ? FromBt(data_->rb->getLinearVelocity()) : common::Vector3{}; }
 
 void RigidBody::SetVelocity(common::Vector3 v) {
-  if (Refuse("velocity", v) || !data_ || data_->params.kinematic) return;
+  if (Refuse("velocity", v)) return;
+  ApplyFieldChanges();
+  if (!data_ || data_->params.kinematic) return;
   // A sleeping body ignores a velocity until it is woken.
   data_->rb->activate(true);
   data_->rb->setLinearVelocity(ToBt(v));
@@ -186,7 +196,9 @@ common::Vector3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(common::Vector3 w) {
-  if (Refuse("angular velocity", w) || !data_ || data_->params.kinematic) return;
+  if (Refuse("angular velocity", w)) return;
+  ApplyFieldChanges();
+  if (!data_ || data_->params.kinematic) return;
   data_->rb->activate(true);
   data_->rb->setAngularVelocity(ToBt(w));
 }
@@ -238,7 +250,9 @@ void RigidBody::Sleep() {
 }
 
 void RigidBody::AddForce(common::Vector3 force, ForceMode mode) {
-  if (Refuse("force", force) || !data_ || data_->params.kinematic) return;
+  if (Refuse("force", force)) return;
+  ApplyFieldChanges();
+  if (!data_ || data_->params.kinematic) return;
   btRigidBody& rb = *data_->rb;
   rb.activate(true);
   btVector3 f = ToBt(force);
@@ -252,7 +266,9 @@ void RigidBody::AddForce(common::Vector3 force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(common::Vector3 torque, ForceMode mode) {
-  if (Refuse("torque", torque) || !data_ || data_->params.kinematic) return;
+  if (Refuse("torque", torque)) return;
+  ApplyFieldChanges();
+  if (!data_ || data_->params.kinematic) return;
   btRigidBody& rb = *data_->rb;
   rb.activate(true);
   btVector3 t = ToBt(torque);
@@ -288,6 +304,7 @@ void RigidBody::AddExplosionForce(float strength, common::Vector3 centre, float 
     log().Warning("RigidBody on '" + object().name() + "' refused a non-finite explosion");
     return;
   }
+  ApplyFieldChanges();
   if (!data_ || data_->params.kinematic) return;
   common::Vector3 from = centre - common::Vector3::Up() * upwardsModifier;
   common::Vector3 offset = position() - from;

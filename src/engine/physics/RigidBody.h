@@ -73,6 +73,7 @@ class RigidBody : public Component {
  private:
   friend class detail::WorldImpl;
   bool Refuse(const char* what, common::Vector3 v) const;
+  void ApplyFieldChanges();
   detail::BodyData* data_ = nullptr;
 };
 

@@ -90,6 +90,60 @@ TEST_F(BodyTest, KinematicSwitchKeepsThePoseEitherWay) {
   EXPECT_NEAR(box->transform().position().x, 2.0f, 0.01f);
 }
 
+TEST_F(BodyTest, FreedBodyIsGivenItsVelocityAndSleepsAgainWhenItRests) {
+  // Frozen time hands each body back with the velocity it had: switch, then write at once.
+  enum class Free { Call, Field };
+  for (Free how : {Free::Call, Free::Field}) {
+    SCOPED_TRACE(how == Free::Call ? "SetKinematic" : "field");
+    SceneObject* ground = Ground();
+    SceneObject* box = Box({0, 0.5f, 0}, {1, 1, 1}, true);
+    auto* rb = box->GetComponent<RigidBody>();
+    rb->SetKinematic(true);
+    Steps(5);
+    if (how == Free::Call) rb->SetKinematic(false);
+    else rb->isKinematic = false;
+    rb->SetVelocity({3, 0, 0});
+    EXPECT_NEAR(rb->velocity().x, 3.0f, 1e-5f) << "the velocity is not lost to the switch";
+    Steps(1);
+    EXPECT_GT(box->transform().position().x, 0.04f);
+    Steps(250);
+    EXPECT_TRUE(rb->IsSleeping()) << "a freed body comes to rest and sleeps";
+    rt.Destroy(box);
+    rt.Destroy(ground);
+    Steps(1);
+  }
+}
+
+TEST_F(BodyTest, BodyAsleepOnAKinematicPlatformFollowsItWhenCodeMovesIt) {
+  SceneObject* platform = Box({0, 1, 0}, {4, 0.5f, 4}, true, 1, "Platform");
+  platform->GetComponent<RigidBody>()->SetKinematic(true);
+  SceneObject* box = Box({0, 1.75f, 0}, {1, 1, 1}, true);
+  auto* rb = box->GetComponent<RigidBody>();
+  Steps(150);
+  ASSERT_TRUE(rb->IsSleeping()) << "a body resting on a kinematic one comes to sleep";
+  EXPECT_TRUE(platform->GetComponent<RigidBody>()->IsSleeping());
+  platform->transform().SetPosition({0, 0, 0});
+  Steps(60);
+  EXPECT_NEAR(box->transform().position().y, 0.75f, 0.03f) << "it fell with the platform";
+}
+
+TEST_F(BodyTest, FreezingASleepingBodyLeavesItsNeighboursAsleep) {
+  Ground();
+  SceneObject* a = Box({0, 0.5f, 0}, {1, 1, 1}, true, 1, "A");
+  SceneObject* b = Box({1, 0.5f, 0}, {1, 1, 1}, true, 1, "B");
+  Steps(2);
+  ASSERT_TRUE(a->GetComponent<RigidBody>()->IsSleeping());
+  ASSERT_TRUE(b->GetComponent<RigidBody>()->IsSleeping());
+  a->GetComponent<RigidBody>()->SetKinematic(true);
+  Steps(5);
+  EXPECT_TRUE(b->GetComponent<RigidBody>()->IsSleeping());
+  // Freed again, it is awake and its neighbour with it.
+  a->GetComponent<RigidBody>()->SetKinematic(false);
+  EXPECT_FALSE(a->GetComponent<RigidBody>()->IsSleeping());
+  Steps(2);
+  EXPECT_FALSE(b->GetComponent<RigidBody>()->IsSleeping());
+}
+
 TEST_F(BodyTest, KinematicFieldWrittenDirectlyTakesEffectAtTheNextStep) {
   SceneObject* box = Box({0, 3, 0}, {1, 1, 1}, true);
   auto* rb = box->GetComponent<RigidBody>();

@@ -110,6 +110,60 @@ TEST_F(EventTest, TriggerEnterStayExitWithTwoCollidersInside) {
   EXPECT_NEAR(a->transform().position().x, -1.0f, 1e-4f);
 }
 
+TEST_F(EventTest, BodyWithTwoCollidersInsideIsHeardOncePerCollider) {
+  world->SetGravity({0, 0, 0});
+  SceneObject* zone = Trigger({0, 0, 0}, {4, 4, 4});
+  auto* zoneEars = zone->AddComponent<Recorder>();
+  SceneObject* player = rt.CreateObject("Player");
+  player->AddComponent<RigidBody>();
+  auto* playerEars = player->AddComponent<Recorder>();
+  std::vector<Collider*> parts;
+  for (float x : {-0.5f, 0.5f}) {
+    SceneObject* part = rt.CreateObject("Part", player);
+    part->transform().SetLocalPosition({x, 0, 0});
+    parts.push_back(part->AddComponent<SphereCollider>());
+  }
+  Steps(4);
+  ASSERT_EQ(zoneEars->entered.size(), 2u);
+  EXPECT_NE(zoneEars->entered[0], zoneEars->entered[1]);
+  for (Collider* c : zoneEars->entered) EXPECT_TRUE(c == parts[0] || c == parts[1]);
+  EXPECT_EQ(zoneEars->stayed.size(), 8u) << "each collider stays once per step";
+  EXPECT_EQ(playerEars->entered.size(), 2u) << "the body's object hears both of its colliders";
+  // The whole body leaves: two exits.
+  player->GetComponent<RigidBody>()->SetPosition({30, 0, 0});
+  Steps(1);
+  EXPECT_EQ(zoneEars->left.size(), 2u);
+}
+
+TEST_F(EventTest, RemovingWhatEntersAZoneIsSafeAndGivesNoExit) {
+  // A removal zone destroys whatever enters it, from inside the enter hook.
+  world->SetGravity({0, 0, 0});
+  SceneObject* zone = Trigger({0, 0, 0}, {2, 2, 2});
+  auto* ears = zone->AddComponent<Recorder>();
+  int entered = 0;
+  struct Remover : engine::Component {
+    int* count = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+      ++*count;
+      runtime().Destroy(&other.object());
+      // Still present for the rest of this frame.
+      EXPECT_NE(other.attachedRigidbody(), nullptr);
+    }
+  };
+  zone->AddComponent<Remover>()->count = &entered;
+  SceneObject* a = Ball({0.2f, 0, 0}, 0.3f, "A");
+  Ball({-0.2f, 0, 0.5f}, 0.3f, "B");
+  (void)a;
+  Steps(1);
+  EXPECT_EQ(entered, 2);
+  EXPECT_EQ(ears->stayed.size(), 2u) << "the stays of that step still see both";
+  EXPECT_EQ(rt.Find("A"), nullptr);
+  EXPECT_EQ(rt.Find("B"), nullptr);
+  Steps(3);
+  EXPECT_TRUE(ears->left.empty());
+  EXPECT_EQ(entered, 2);
+}
+
 TEST_F(EventTest, TriggerSeesMovingBodiesAndMoversButNotStaticColliders) {
   SceneObject* zone = Trigger({0, 0, 0}, {2, 2, 2});
   auto* ears = zone->AddComponent<Recorder>();

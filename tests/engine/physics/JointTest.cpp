@@ -76,5 +76,31 @@ TEST_F(JointTest, JointConnectedBeforeItsBodyExistsWaitsForIt) {
   EXPECT_EQ(rt.Find("Box"), nullptr);
 }
 
+TEST_F(JointTest, BreakLimitIsAForceWhateverTheFixedStep) {
+  // A body of mass 2 hanging from the world pulls on its joint with 2 x 9.81 = 19.6: a limit of
+  // 25 holds it and one of 15 gives way, at every step length slow motion uses.
+  struct Case {
+    float step;
+    float breakForce;
+    bool holds;
+  };
+  const Case cases[] = {{0.02f, 25, true}, {0.02f, 15, false}, {0.01f, 25, true},
+                        {0.01f, 15, false}, {0.0025f, 25, true}, {0.0025f, 15, false}};
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step) + ", limit " + std::to_string(c.breakForce));
+    rt.time().SetFixedDeltaTime(c.step);
+    SceneObject* box = Box({static_cast<float>(i++) * 5.0f, 20, 0}, {1, 1, 1}, true, 2.0f);
+    auto* joint = box->AddComponent<FixedJoint>();
+    joint->breakForce = c.breakForce;
+    for (int k = 0; k < static_cast<int>(0.5f / c.step); ++k) rt.Tick(c.step);
+    EXPECT_EQ(box->GetComponent<FixedJoint>() != nullptr, c.holds);
+    if (c.holds) EXPECT_NEAR(box->transform().position().y, 20.0f, 0.02f);
+    else EXPECT_LT(box->transform().position().y, 19.5f);
+    rt.Destroy(box);
+    rt.Tick(c.step);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
