@@ -191,6 +191,11 @@ void Renderer::Shutdown() {
 
 std::string Renderer::glVersion() const { return device_ ? device_->version : std::string("none"); }
 bool Renderer::isGles() const { return device_ && device_->gles; }
+int Renderer::swapInterval() const {
+  if (!device_) return 0;
+  device_->MakeCurrent();
+  return SDL_GL_GetSwapInterval();
+}
 
 RenderMode Renderer::Start(RenderMode wanted, const RenderOptions& options) {
   Shutdown();

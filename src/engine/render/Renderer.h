@@ -70,6 +70,8 @@ class Renderer : public engine::EngineService {
   // "OpenGL 4.5 (Core Profile) Mesa ..." or "none".
   std::string glVersion() const;
   bool isGles() const;
+  // The swap interval the GL context runs with (vertical blanks per frame; 0 without drawing).
+  int swapInterval() const;
 
   Screen& screen() { return screen_; }
   QualitySettings& quality() { return quality_; }

@@ -363,6 +363,15 @@ TEST_F(OffscreenTest, FadingPiecesAtFullAlphaHideWhatIsBehindThem) {
   EXPECT_GT(centre(fading)[0], 60);
 }
 
+TEST_F(OffscreenTest, VerticalSyncSetsTheSwapInterval) {
+  BuildScene();
+  for (int count : {1, 0, 1}) {
+    renderer->quality().SetVSyncCount(count);
+    rt.Tick(1.0f / 60.0f);
+    EXPECT_EQ(renderer->swapInterval(), count);
+  }
+}
+
 // A white unlit box on black: without multisampling every pixel is one or the other.
 TEST_F(OffscreenTest, AntialiasingBlendsEdgePixels) {
   camera = AddCamera(rt, {0, 0, -4}, {0, 0, 0});
