@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "weapons/DWGDestroyer.h"
@@ -26,6 +27,17 @@ const std::shared_ptr<engine::render::Mesh>& BallMesh() {
   return mesh;
 }
 
+// The platform's default material (the plain lit one), shared by every ball; a renderer
+// without one draws in the error colour.
+const std::shared_ptr<engine::render::Material>& BallMaterial() {
+  static const std::shared_ptr<engine::render::Material> material = [] {
+    auto m = std::make_shared<engine::render::Material>();
+    m->name = "Default";
+    return m;
+  }();
+  return material;
+}
+
 }  // namespace
 
 bool PrimaryPointerPressed(engine::Runtime& rt) {
@@ -40,7 +52,7 @@ engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float fo
 
   engine::SceneObject* ball = rt.CreateObject("Sphere");
   ball->AddComponent<engine::render::MeshFilter>()->SetMesh(BallMesh());
-  ball->AddComponent<engine::render::MeshRenderer>();
+  ball->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(BallMaterial());
   ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.5f;
   ball->transform().SetLocalScale({scale, scale, scale});
   ball->transform().SetPosition(from.position() + forward);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/Material.h"
 #include "weapons/DWGDestroyer.h"
 #include "weapons/GameFixture.h"
 #include "weapons/MyScript.h"
@@ -120,6 +121,13 @@ TEST_F(ThrowTest, BothBallsCarryTheSameBurstAndVanishAfterThreeSeconds) {
     EXPECT_EQ(d->force, 50.0f);
     EXPECT_EQ(o->tag(), "Untagged");
     EXPECT_EQ(o->layer(), 0);
+    EXPECT_EQ(o->GetComponent<SphereCollider>()->radius, 0.5f);
+    // Drawn with the plain default material, not the error colour of a renderer without one.
+    auto* look = o->GetComponent<engine::render::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->sharedMaterial(), nullptr);
+    EXPECT_FALSE(look->sharedMaterial()->isFallback);
+    EXPECT_EQ(look->sharedMaterial()->colour(), common::Colour::White());
   }
   Seconds(2.9);
   EXPECT_EQ(CountNamed("Sphere"), 2);
