@@ -1,5 +1,6 @@
 // Bodies: launch speeds of the force modes, kinematic switching, sleep, poses, bad input.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "PhysicsFixture.h"
@@ -221,18 +222,39 @@ TEST_F(BodyTest, ExplosionFallsOffLinearlyAndStopsAtTheRadius) {
 TEST_F(BodyTest, NonFiniteInputIsRefusedWithAWarningNamingTheObject) {
   SceneObject* ball = Ball({0, 10, 0}, 0.5f, "Cannonball");
   auto* rb = ball->GetComponent<RigidBody>();
+  rb->useGravity = false;
+  SceneObject* walker = rt.CreateObject("Walker");
+  auto* mover = walker->AddComponent<CharacterMover>();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  rb->SetVelocity({nan, 0, 0});
-  rb->AddForce({0, inf, 0});
-  rb->SetPosition({0, nan, 0});
-  rb->AddExplosionForce(nan, {0, 0, 0}, 5);
-  ball->transform().SetPosition({inf, 0, 0});
-  Steps(2);
-  EXPECT_EQ(Warnings("'Cannonball'"), 5);
-  EXPECT_TRUE(rb->position().IsFinite());
-  EXPECT_TRUE(rb->velocity().IsFinite());
-  EXPECT_NEAR(rb->position().x, 0.0f, 1e-4f);
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"velocity", [&] { rb->SetVelocity({nan, 0, 0}); }},
+      {"angular velocity", [&] { rb->SetAngularVelocity({0, 0, inf}); }},
+      {"force", [&] { rb->AddForce({0, inf, 0}); }},
+      {"torque", [&] { rb->AddTorque({nan, 0, 0}, ForceMode::Impulse); }},
+      {"force at a point", [&] { rb->AddForceAtPosition({1, 0, 0}, {0, nan, 0}); }},
+      {"position", [&] { rb->SetPosition({0, nan, 0}); }},
+      {"rotation", [&] { rb->SetRotation({nan, 0, 0, 1}); }},
+      {"explosion", [&] { rb->AddExplosionForce(nan, {0, 0, 0}, 5); }},
+      {"explosion centre", [&] { rb->AddExplosionForce(10, {inf, 0, 0}, 5); }},
+      {"transform", [&] { ball->transform().SetPosition({inf, 0, 0}); }},
+  };
+  for (const auto& [what, call] : calls) {
+    SCOPED_TRACE(what);
+    int before = Warnings("'Cannonball'");
+    call();
+    Steps(1);
+    EXPECT_EQ(Warnings("'Cannonball'"), before + 1);
+    EXPECT_TRUE(rb->position().IsFinite());
+    EXPECT_TRUE(rb->velocity().IsFinite());
+    EXPECT_TRUE(rb->angularVelocity().IsFinite());
+    EXPECT_TRUE(rb->rotation().IsFinite());
+    EXPECT_NEAR(rb->position().y, 10.0f, 1e-4f);
+  }
+  rt.Tick(0.02f);
+  mover->Move({nan, 0, 0});
+  EXPECT_EQ(Warnings("'Walker'"), 1);
+  EXPECT_TRUE(walker->transform().position().IsFinite());
 }
 
 TEST_F(BodyTest, TransformMovedByCodeTeleportsTheBody) {

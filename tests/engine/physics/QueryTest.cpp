@@ -58,6 +58,65 @@ TEST_F(QueryTest, RayStartingInsideAColliderDoesNotReportIt) {
   EXPECT_EQ(world->RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);  // behind, hull
 }
 
+TEST_F(QueryTest, RayFromInsideAnyShapeSkipsThatShapeOnly) {
+  // Each shape around the origin of its ray, with a wall behind it: the wall is the first hit.
+  enum Kind { kBox, kSphere, kCapsule, kHull, kCompoundChild };
+  int i = 0;
+  for (Kind kind : {kBox, kSphere, kCapsule, kHull, kCompoundChild}) {
+    SCOPED_TRACE("shape " + std::to_string(kind));
+    Vector3 at{static_cast<float>(i++) * 10.0f, 20, 0};
+    SceneObject* o = rt.CreateObject("Shape");
+    o->transform().SetPosition(at);
+    switch (kind) {
+      case kBox: o->AddComponent<BoxCollider>()->size = {2, 2, 2}; break;
+      case kSphere: o->AddComponent<SphereCollider>()->radius = 1; break;
+      case kCapsule: o->AddComponent<CapsuleCollider>()->direction = 2; break;
+      case kHull:
+        o->AddComponent<MeshCollider>()->points = {{-1, -1, -1}, {1, -1, -1}, {0, 1, -1}, {0, 0, 1.5f}};
+        break;
+      case kCompoundChild: {
+        o->AddComponent<RigidBody>()->SetKinematic(true);
+        for (float dz : {0.0f, 3.0f}) {
+          SceneObject* part = rt.CreateObject("Part", o);
+          part->transform().SetLocalPosition({0, 0, dz});
+          part->AddComponent<BoxCollider>();
+        }
+        break;
+      }
+    }
+    for (Collider* c : o->GetComponentsInChildren<Collider>()) c->ApplyChanges();
+    SceneObject* wall = Box(at + Vector3{0, 0, 5}, {4, 4, 0.5f}, false, 1, "Behind");
+    world->SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast(at, {0, 0, 1}, hit));
+    if (kind == kCompoundChild) {
+      EXPECT_EQ(hit.object, o) << "the body's other child, ahead of the ray, is hit";
+      EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    } else {
+      EXPECT_EQ(hit.object, wall);
+    }
+    EXPECT_EQ(world->RaycastAll(at, {0, 0, 1}).size(), kind == kCompoundChild ? 2u : 1u);
+  }
+}
+
+TEST_F(QueryTest, DisabledColliderIsOutOfQueriesAndCollisions) {
+  Ground();
+  SceneObject* shelf = Box({0, 2, 0}, {2, 0.2f, 2}, false, 1, "Shelf");
+  auto* shelfBox = shelf->GetComponent<BoxCollider>();
+  shelfBox->SetEnabled(false);
+  EXPECT_FALSE(world->Raycast({0, 5, 0}, {0, -1, 0}, 3.5f));
+  EXPECT_TRUE(world->SphereOverlap({0, 2, 0}, 0.5f).empty());
+  shelfBox->SetEnabled(true);
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, hit, 3.5f));
+  EXPECT_EQ(hit.object, shelf);
+  // A body whose collider is switched off falls through what it would have landed on.
+  SceneObject* ball = Ball({0, 4, 0}, 0.25f);
+  ball->GetComponent<SphereCollider>()->SetEnabled(false);
+  Steps(50);
+  EXPECT_LT(ball->transform().position().y, 1.5f);
+}
+
 TEST_F(QueryTest, AllHitsAlongALineOfWallsNearestFirst) {
   std::vector<SceneObject*> walls;
   for (int i = 5; i >= 1; --i) walls.push_back(Box({0, 0, static_cast<float>(i) * 3.0f}, {2, 2, 0.5f}, false));
