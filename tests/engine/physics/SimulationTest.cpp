@@ -1,4 +1,5 @@
 // The world as a whole: manual stepping, changing fixed steps, repeatability, installation.
+#include <algorithm>
 #include <cstring>
 
 #include "PhysicsFixture.h"
@@ -42,6 +43,37 @@ TEST_F(SimulationTest, FixedStepReadAfreshEveryStep) {
   rb->AddForce({100, 0, 0});
   rt.Tick(0.0025f);
   EXPECT_NEAR(rb->velocity().x, 1.25f, 1e-4f);
+}
+
+TEST_F(SimulationTest, ShorteningTheFixedStepDoesNotKickARestingStack) {
+  // Slow motion cuts the step from 0.02 to 0.0025 s while a stack is still awake.
+  Ground();
+  std::vector<SceneObject*> stack;
+  for (int i = 0; i < 6; ++i) stack.push_back(Box({0, 0.5f + static_cast<float>(i), 0}, {1, 1, 1}, true));
+  Steps(1);
+  for (SceneObject* b : stack) b->GetComponent<RigidBody>()->WakeUp();
+  Steps(10);  // settled under the solver, not yet asleep
+  std::vector<Vector3> rest;
+  for (SceneObject* b : stack) {
+    ASSERT_FALSE(b->GetComponent<RigidBody>()->IsSleeping());
+    rest.push_back(b->transform().position());
+  }
+  float worst = 0;
+  auto measure = [&] {
+    for (std::size_t i = 0; i < stack.size(); ++i)
+      worst = std::max(worst, Vector3::Distance(stack[i]->transform().position(), rest[i]));
+  };
+  rt.time().SetFixedDeltaTime(0.0025f);
+  for (int i = 0; i < 80; ++i) {
+    rt.Tick(0.0025f);
+    measure();
+  }
+  rt.time().SetFixedDeltaTime(0.02f);
+  for (int i = 0; i < 20; ++i) {
+    rt.Tick(0.02f);
+    measure();
+  }
+  EXPECT_LT(worst, 0.01f);
 }
 
 // Steps a small scene of falling, colliding boxes and returns every pose, bit for bit.
