@@ -352,5 +352,32 @@ TEST_F(SandboxShotTest, WalkJoystickWalksAndTheBigBallButtonThrows) {
   EXPECT_GE(knocked, 5) << "the big ball did not knock the wall about";
 }
 
+// The scene buttons in the top left corner: a tap leads to the other scenes and throws nothing.
+TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
+  struct Case {
+    const char* from;
+    Vector2 at;  // the button's centre on the 1280 x 720 screen
+    const char* to;
+  };
+  const Case cases[] = {{"Sandbox", {110, 655}, "Walk"}, {"Sandbox", {290, 655}, "Demo"}, {"Walk", {110, 655}, "Sandbox"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    ASSERT_TRUE(rt.scenes().LoadNow(c.from));
+    WithoutAdverts();
+    camera = engine::render::Camera::main(rt);
+    ASSERT_NE(camera, nullptr);
+    Look(false);
+    engine::input::ReplayScript tap;
+    tap.events.push_back({1, -1, false, InputEvent::TouchDown(0, c.at)});
+    tap.events.push_back({3, -1, false, InputEvent::TouchUp(0, c.at)});
+    ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(tap));
+    for (int f = 0; f < 3; ++f) rt.Tick(kFrame);
+    EXPECT_EQ(rt.scenes().activeSceneName(), c.from) << "the scene changed before the press ended";
+    for (int f = 0; f < 3; ++f) rt.Tick(kFrame);
+    EXPECT_EQ(rt.scenes().activeSceneName(), c.to);
+    EXPECT_EQ(Named("Sphere").size(), 0u) << "a press on a button also threw a ball";
+  }
+}
+
 }  // namespace
 }  // namespace game_test
