@@ -1,6 +1,8 @@
 #include "camera/CameraTypes.h"
 
+#include "camera/CursorChanger.h"
 #include "camera/FirstPersonWalker.h"
+#include "camera/FixedButton.h"
 #include "camera/TouchCamera.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -9,6 +11,8 @@ namespace camera {
 void RegisterCameraTypes(engine::TypeRegistry& registry) {
   registry.Register<TouchCamera>("TouchCamera");
   registry.Register<FirstPersonWalker>("FirstPersonWalker");
+  registry.Register<FixedButton>("FixedButton");
+  registry.Register<CursorChanger>("CursorChanger");
 }
 
 }  // namespace camera

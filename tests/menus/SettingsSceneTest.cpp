@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiService.h"
@@ -79,6 +80,10 @@ TEST_F(SettingsScene, EverySettingIsWiredToItsControl) {
               manager->applyButton && manager->musicSource);
   EXPECT_EQ(manager->resolutionDropdown->options.size(), engine::render::RendererOf(rt).screen().resolutions().size());
   EXPECT_EQ(manager->antialiasingDropdown->options.size(), 4u);  // 1, 2, 4 and 8 samples
+  // The mouse points with the screen's own cursor picture.
+  const auto& cursor = rt.Service<engine::ui::UiService>()->cursor();
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->path, "textures/cursor.png");
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + " not found; the default settings stay"));
   EXPECT_EQ(Errors(), 0);
 }
