@@ -732,6 +732,15 @@ void WorldImpl::Step(float dt) {
     b->preLinear = b->rb->getLinearVelocity();
     b->preAngular = b->rb->getAngularVelocity();
   }
+  // The solver reports what a joint holds only when it solves the joint's bodies: a joint
+  // between sleeping bodies must read as holding nothing, not as last step's (or unset) load.
+  for (JointData* j : joints) {
+    btJointFeedback& f = j->feedback;
+    f.m_appliedForceBodyA.setZero();
+    f.m_appliedForceBodyB.setZero();
+    f.m_appliedTorqueBodyA.setZero();
+    f.m_appliedTorqueBodyB.setZero();
+  }
   // One step, no substeps: a continuous force added for this step acts exactly once.
   world->stepSimulation(dt, 0, dt);
   ++steps;
