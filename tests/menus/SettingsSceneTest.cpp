@@ -86,6 +86,19 @@ TEST_F(SettingsScene, EverySettingIsWiredToItsControl) {
   EXPECT_EQ(cursor->path, "textures/cursor.png");
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + " not found; the default settings stay"));
   EXPECT_EQ(Errors(), 0);
+
+  // Large enough for a finger: on a phone held sideways a tenth of the screen's height is
+  // about 7 mm.
+  const float screenHeight = rt.Service<engine::ui::UiService>()->screenSize().y;
+  int controls = 0;
+  for (engine::ui::Selectable* s : rt.FindObjectsOfType<engine::ui::Selectable>()) {
+    SCOPED_TRACE(s->object().name());
+    const engine::ui::ScreenRect r = s->GetComponent<engine::ui::RectLayout>()->screenRect();
+    EXPECT_GE(r.height, 0.1f * screenHeight);
+    EXPECT_GE(r.width, 0.1f * screenHeight);
+    ++controls;
+  }
+  EXPECT_EQ(controls, 8);  // six settings, Apply and Back
 }
 
 TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {

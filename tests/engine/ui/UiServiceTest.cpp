@@ -421,3 +421,38 @@ TEST_F(UiServiceTest, TheCursorPictureAndItsHotSpotAreKeptAndShownWhereTheSystem
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!shown) GTEST_SKIP() << "this video driver shows no cursor pictures";
 }
+
+TEST_F(UiServiceTest, CanvasGroupsDecideWhetherTheirControlsTakeInputAndBlockThePointer) {
+  struct Case {
+    const char* group;
+    bool over;    // the pointer counts as over the UI
+    bool clicks;  // the button inside reacts
+  };
+  const Case cases[] = {
+      {R"({"interactable": true, "blocksRaycasts": true})", true, true},
+      {R"({"interactable": false, "blocksRaycasts": true})", true, false},
+      {R"({"interactable": true, "blocksRaycasts": false})", false, false},
+      {R"({"alpha": 0, "interactable": true, "blocksRaycasts": true})", true, true},  // invisible is not absent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    rt_.reset();
+    Install();
+    ASSERT_TRUE(LoadScene(std::string(R"(
+      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [{"type": "CanvasGroup", "fields": )") + c.group + R"(},
+            {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}}],
+         "children": [{"name": "Ok", "components": [
+            {"type": "RectLayout", "fields": {"size": [200, 100]}}, {"type": "Button"}]}]}]})"))
+        << LastError();
+    int clicks = 0;
+    Get<engine::ui::Button>("Canvas/Panel/Ok")->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    Press({640, 360});
+    Release();
+    Frame();
+    EXPECT_EQ(Get<engine::ui::EventSystem>("EventSystem")->IsPointerOverUI(), c.over);
+    EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+  }
+}
