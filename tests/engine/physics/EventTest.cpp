@@ -110,6 +110,18 @@ TEST_F(EventTest, TriggerEnterStayExitWithTwoCollidersInside) {
   EXPECT_NEAR(a->transform().position().x, -1.0f, 1e-4f);
 }
 
+TEST_F(EventTest, SleepingBodyInsideATriggerStaysEveryStep) {
+  Ground();
+  SceneObject* zone = Trigger({0, 1, 0}, {3, 2, 3});
+  auto* ears = zone->AddComponent<Recorder>();
+  SceneObject* box = Box({0, 0.5f, 0}, {1, 1, 1}, true);
+  Steps(100);
+  ASSERT_TRUE(box->GetComponent<RigidBody>()->IsSleeping());
+  EXPECT_EQ(ears->entered.size(), 1u);
+  EXPECT_EQ(ears->stayed.size(), 100u) << "a player standing still in a zone is still in it";
+  EXPECT_TRUE(ears->left.empty());
+}
+
 TEST_F(EventTest, BodyWithTwoCollidersInsideIsHeardOncePerCollider) {
   world->SetGravity({0, 0, 0});
   SceneObject* zone = Trigger({0, 0, 0}, {4, 4, 4});
