@@ -93,6 +93,8 @@ class NavAgent : public Component {
   bool warnedDestination_ = false;
   bool warnedNoMesh_ = false;
   bool warnedFull_ = false;
+  float stuckFor_ = 0.0f;    // seconds on its way without getting anywhere
+  float unstickFor_ = 0.0f;  // seconds still to walk without avoidance
   mutable float remainingCache_ = 0.0f;
   mutable bool remainingValid_ = false;
 };

@@ -26,6 +26,11 @@ constexpr float kArrivalHysteresis = 0.05f;
 // With no stopping distance, an agent counts as there this close to its destination.
 constexpr float kArrivalSlack = 0.05f;
 constexpr int kMaxStraightPath = 64;
+// An agent on its way that moves slower than this share of its speed for this long is stuck;
+// it then walks without avoidance for the last figure of seconds.
+constexpr float kStuckSpeedShare = 0.1f;
+constexpr float kStuckSeconds = 0.75f;
+constexpr float kUnstickSeconds = 1.0f;
 // Destinations closer than this to the current one are the same point of the mesh.
 constexpr float kSameDestination = 1e-3f;
 
@@ -277,6 +282,13 @@ void NavService::Step(float seconds) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         dtVdist2DSqr(ag->npos, ag->corridor.getTarget()) < 4.0f * ag->params.radius * ag->params.radius)
       ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    // Two agents meeting at a corner can each keep steering round the other forever; one that
+    // found itself stuck walks on for a while without avoidance, and the crowd's separation
+    // lets them slide past each other.
+    if (a->unstickFor_ > 0.0f) {
+      ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+      a->unstickFor_ -= seconds;
+    }
     if (AD::Held(*a)) {
       // Standing still this step: no speed to steer with, nothing carried over.
       ag->params.maxSpeed = 0.0f;
@@ -332,6 +344,14 @@ void NavService::Step(float seconds) {
       }
     }
     a->lastVelocity_ = V(ag->vel);
+    const bool walking = !overridden && !a->isStopped && a->hasDestination_ && !a->arrived_ &&
+                         ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->params.maxSpeed > 0.0f;
+    if (walking && dtVlen(ag->vel) < kStuckSpeedShare * ag->params.maxSpeed) a->stuckFor_ += seconds;
+    else a->stuckFor_ = 0.0f;
+    if (a->stuckFor_ > kStuckSeconds) {
+      a->stuckFor_ = 0.0f;
+      a->unstickFor_ = kUnstickSeconds;
+    }
 
     Transform& t = a->transform();
     Vector3 feet = V(ag->npos);
@@ -386,6 +406,9 @@ bool NavAgent::SetDestination(Vector3 target) {
   // A followed figure at rest still jitters a little: the same point of the mesh keeps the path.
   if (hasDestination_ && !destinationDirty_ && (requested_ == target || Vector3::Distance(onMesh, destination_) < kSameDestination))
     return true;
+  // Sent somewhere else, it is on its way at once (a caller reads arrived() in the same frame);
+  // a destination that only creeps is left to the step's own margin.
+  if (!hasDestination_ || Vector3::Distance(onMesh, destination_) > kArrivalHysteresis) arrived_ = false;
   requested_ = target;
   destination_ = onMesh;
   hasDestination_ = true;

@@ -119,6 +119,10 @@ TEST_F(NavTest, AgentWalksRoundTheWallAndStopsWithinStoppingDistance) {
   Run(1.0f);
   EXPECT_LT(Vector3::Distance(a->transform().position(), stood), 1e-3f);
   EXPECT_LT(a->velocity().Magnitude(), 1e-3f);
+  // Sent on, it is no longer there from that moment, not from the next step.
+  ASSERT_TRUE(a->SetDestination({-8, 0, 5}));
+  EXPECT_FALSE(a->arrived());
+  EXPECT_GT(a->remainingDistance(), 7.0f);
   EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 0);
 }
 
@@ -371,5 +375,38 @@ TEST_F(NavTest, DestinationOnGroundItCannotReachTakesItToTheNearestPointItCan) {
   EXPECT_LT(a->remainingDistance(), 0.1f);
   EXPECT_EQ(log().CountLevel(common::LogLevel::Error), 0);
 }
+
+class NavCornerTest : public NavTest, public testing::WithParamInterface<Vector3> {};
+
+// Where one walker is when the other leaves the aisle: spots where the two used to steer round
+// each other at the shelf's corner for many seconds.
+TEST_P(NavCornerTest, TwoAgentsMeetingAtACornerGetPastEachOther) {
+  // A hall with a wall across it (a gap on the right) and shelves whose corner the two meet at,
+  // one on its way out of the aisle between them, the other into it.
+  Box("Floor", {0, -0.5f, 0}, {30, 1, 30});
+  Box("Wall", {-8, 1, 0}, {12, 2, 0.6f});
+  Box("Shelf 1", {-9, 0.75f, -7}, {1, 1.5f, 5});
+  Box("Shelf 2", {-4, 0.75f, -7}, {1, 1.5f, 5});
+  ASSERT_TRUE(nav().Build());
+  auto walker = [&](Vector3 at, float speed) {
+    NavAgent* a = Agent(at, 0.3f);
+    a->speed = speed;
+    a->acceleration = 6.0f;
+    a->radius = 0.4f;
+    return a;
+  };
+  NavAgent* in = walker(GetParam(), 3.0f);
+  NavAgent* out = walker({-6.1f, 0, -6.4f}, 2.0f);
+  ASSERT_TRUE(in->SetDestination({-11, 0, -11}));
+  ASSERT_TRUE(out->SetDestination({-6.5f, 0, 10}));
+  // Each has about 12 s of walking to do.
+  for (int frame = 0; frame < 60 * 15 && !(in->arrived() && out->arrived()); ++frame) rt_->Tick(1.0f / 60.0f);
+  EXPECT_TRUE(in->arrived()) << "stuck at " << in->transform().position().x << ", " << in->transform().position().z;
+  EXPECT_TRUE(out->arrived()) << "stuck at " << out->transform().position().x << ", " << out->transform().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Meetings, NavCornerTest,
+                         testing::Values(Vector3{-4.1f, 0, -1.4f}, Vector3{-3.6f, 0, -1.9f}, Vector3{-3.1f, 0, -3.4f},
+                                         Vector3{-2.6f, 0, -3.4f}, Vector3{-2.6f, 0, -2.4f}));
 
 }  // namespace
