@@ -3,7 +3,7 @@
 #
 # plays:   a tap throws a ball, and the first finger of a two-finger spread throws another (the
 #          first finger down is the primary pointer press); the spread doubles the distance between
-#          the fingers, so the touch camera's orthographic size halves from 6 to 3.
+#          the fingers, so the touch camera's orthographic size halves.
 # refused: a replay naming an unknown key stops the runner before the scene runs, with one line
 #          naming the file, the entry and the reason.
 file(MAKE_DIRECTORY ${WORK})
@@ -32,9 +32,38 @@ if(CASE STREQUAL "plays")
   if(NOT ballCount EQUAL 2)
     fail("expected 2 thrown balls in the scene, found ${ballCount}")
   endif()
+  # The size the scene starts with, from the scene file.
+  file(READ ${CONTENT}/scenes/Sandbox.json sandbox)
+  string(JSON objectCount LENGTH "${sandbox}" objects)
+  math(EXPR last "${objectCount} - 1")
+  set(startSize "")
+  foreach(i RANGE ${last})
+    string(JSON name ERROR_VARIABLE noName GET "${sandbox}" objects ${i} name)
+    if(name STREQUAL "Main Camera")
+      string(JSON componentCount LENGTH "${sandbox}" objects ${i} components)
+      math(EXPR lastComponent "${componentCount} - 1")
+      foreach(c RANGE ${lastComponent})
+        string(JSON type GET "${sandbox}" objects ${i} components ${c} type)
+        if(type STREQUAL "Camera")
+          string(JSON startSize GET "${sandbox}" objects ${i} components ${c} fields orthographicSize)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  if(startSize STREQUAL "")
+    fail("the Sandbox scene has no Main Camera with an orthographic size")
+  endif()
+  # Sizes are whole or simple numbers in the scene; compare in thousandths, as CMake counts whole numbers.
   string(REGEX MATCH "\"orthographicSize\": ([0-9.]+)" size "${scene}")
-  if(NOT CMAKE_MATCH_1 MATCHES "^(3\\.0|2\\.9999[0-9]*|3\\.0000[0-9]*)$")
-    fail("expected the pinch to bring the orthographic size to 3, got ${CMAKE_MATCH_1}")
+  set(endSize ${CMAKE_MATCH_1})
+  foreach(v startSize endSize)
+    string(REGEX MATCH "^([0-9]+)(\\.([0-9]*))?$" parts "${${v}}")
+    string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 frac)
+    math(EXPR ${v}Milli "${CMAKE_MATCH_1} * 1000 + 1${frac} - 1000")
+  endforeach()
+  math(EXPR diff "${startSizeMilli} - 2 * ${endSizeMilli}")
+  if(diff GREATER 2 OR diff LESS -2)
+    fail("expected the pinch to halve the orthographic size ${startSize}, got ${endSize}")
   endif()
 elseif(CASE STREQUAL "refused")
   if(NOT rc EQUAL 1)
