@@ -5,7 +5,8 @@
 //    walls, the pillar and the crate all get hit). Baseline: a bare Bullet world holding the same
 //    bodies (read from the loaded scene: shapes, poses, masses, held or free, asleep or not),
 //    stepped the same number of times with a ball added every second and removed three seconds
-//    later, and casting the same per-piece support rays every frame. Limit 1.3.
+//    later, casting the same per-piece support rays every frame and, for every brick that
+//    carries sound occlusion, the same all-hits ray to the listener every physics step. Limit 1.3.
 // 2. A fade storm: 1,000 broken pieces, each starting one fade routine a frame (about 600,000
 //    pending once ten seconds have passed), timed over 300 frames of that steady state. Baseline:
 //    the same 1,000 pieces held unbroken, each casting its support ray. Limit 2. The process's
@@ -24,6 +25,7 @@
 #include "BenchRatio.h"
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
+#include "destruction/DistanceEqualizer.h"
 #include "destruction/FragmentSplit.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -138,6 +140,7 @@ struct RawSandbox {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;  // bodies and static colliders
   std::vector<btRigidBody*> pieces;                          // the ones that cast support rays
+  std::vector<btRigidBody*> hearers;                         // the ones that look for walls to the listener
   btSphereShape ballShape{0.5f};
   struct Ball {
     btRigidBody* body;
@@ -175,13 +178,11 @@ struct RawSandbox {
         continue;
       }
       btRigidBody* b = AddBody(shape, body->mass, pose, btVector3(0, 0, 0));
-      if (body->isKinematic) {
-        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        b->setActivationState(DISABLE_DEACTIVATION);
-      } else if (body->IsSleeping()) {
-        b->setActivationState(ISLAND_SLEEPING);
-      }
+      if (body->isKinematic) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      // Held and free bodies alike start as the scene has them: a wall and its pieces at rest sleep.
+      if (body->IsSleeping()) b->setActivationState(ISLAND_SLEEPING);
       if (o->GetComponent<destruction::FragmentSplit>()) pieces.push_back(b);
+      if (o->GetComponent<destruction::DistanceEqualizer>()) hearers.push_back(b);
     }
   }
   ~RawSandbox() {
@@ -253,6 +254,18 @@ struct RawSandbox {
     }
   }
 
+  // Each occluded sound source counts what stands between it and the listener.
+  int CastOcclusionRays(const btVector3& listener) {
+    int walls = 0;
+    for (btRigidBody* h : hearers) {
+      const btVector3 from = h->getWorldTransform().getOrigin();
+      btCollisionWorld::AllHitsRayResultCallback cb(from, listener);
+      world.rayTest(from, listener, cb);
+      walls += cb.m_collisionObjects.size();
+    }
+    return walls;
+  }
+
   // Each piece looks along its own backward axis, as the support check does.
   int CastSupportRays() {
     int freeBehind = 0;
@@ -288,7 +301,9 @@ void BM_RawBulletSandbox(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) {
       if (f % kFramesPerThrow == 0) raw->Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
       accumulated += kFrameSeconds;
+      const Vector3 listener = aims[static_cast<std::size_t>(f / kFramesPerThrow)];
       while (accumulated >= kStepSeconds - 1e-6) {
+        sink += raw->CastOcclusionRays(RawSandbox::Bt(listener));
         raw->world.stepSimulation(kStep, 0, kStep);
         accumulated -= kStepSeconds;
       }
