@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
@@ -99,6 +101,41 @@ TEST_F(SettingsScene, EverySettingIsWiredToItsControl) {
     ++controls;
   }
   EXPECT_EQ(controls, 8);  // six settings, Apply and Back
+}
+
+TEST_F(SettingsScene, TheLayoutFitsPhonesTabletsAndDesktopsWithoutOverlaps) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  Frame();
+  struct Size {
+    const char* what;
+    int width, height;
+  };
+  const Size sizes[] = {{"wide phone", 2400, 1080}, {"tablet", 2048, 1536}, {"small phone", 960, 540},
+                        {"desktop", 1920, 1080}, {"old tablet", 1024, 768}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.what);
+    engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
+    Frame();
+    // Every control and every free-standing text (not a control's own caption).
+    std::vector<std::pair<std::string, engine::ui::ScreenRect>> items;
+    for (engine::SceneObject* o : rt.AllObjects()) {
+      if (!o->GetComponent<engine::ui::RectLayout>() || o->name() == "Backdrop") continue;
+      const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr;
+      const bool caption = o->transform().parent() && o->transform().parent()->object().GetComponent<engine::ui::Selectable>();
+      if (!control && (caption || !o->GetComponent<engine::ui::Text>())) continue;
+      items.push_back({o->name(), o->GetComponent<engine::ui::RectLayout>()->screenRect()});
+    }
+    ASSERT_EQ(items.size(), 15u);  // the title, six labels, six controls, Back and Apply
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const engine::ui::ScreenRect& a = items[i].second;
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= size.width && a.yMax() <= size.height) << items[i].first << " leaves the screen";
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        const engine::ui::ScreenRect& b = items[j].second;
+        const bool overlap = a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+        EXPECT_FALSE(overlap) << items[i].first << " overlaps " << items[j].first;
+      }
+    }
+  }
 }
 
 TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
