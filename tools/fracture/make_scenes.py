@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the brick templates and the Sandbox and Walk scenes into the content folder given."""
+"""Writes the brick texture, material and templates and the Sandbox and Walk scenes into the content
+folder given."""
 import json
 import os
+import random
+import struct
 import sys
+import zlib
 
 BRICK = [1.0, 0.5, 0.5]   # the brick box: x length, y width (up in a wall), z height (depth)
 HALF_BRICK = [0.5, 0.5, 0.5]  # closes the ends of every other course
@@ -139,8 +143,9 @@ def sandbox():
         {"template": "Statue", "name": "Statue", "position": [3.5, 0, -2]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
+        # The top row starts below the advert banner's strip at the top centre.
         canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
+                scene_button("Walk", [30, -70], "Walk"), scene_button("Demo", [210, -70], "Demo")]),
     ]
     return {"objects": objects}
 
@@ -202,6 +207,29 @@ def keep_foreign_objects(path, scene):
     return scene
 
 
+def brick_texture(path, width=128, height=64, mortar=3, seed=5):
+    """A brick face for the brick material: a slightly mottled face inside a darker mortar edge,
+    so each brick of a wall reads on its own. The colour comes from the material; this is grey."""
+    rng = random.Random(seed)
+    rows = []
+    for y in range(height):
+        row = bytearray([0])  # filter: none
+        for x in range(width):
+            edge = min(x, y, width - 1 - x, height - 1 - y)
+            v = 120 if edge < mortar else rng.randint(228, 255)
+            row += bytes((v, v, v))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(png)
+    os.replace(tmp, path)
+
+
 def write(path, data):
     tmp = path + ".tmp"
     with open(tmp, "w") as f:
@@ -212,13 +240,16 @@ def write(path, data):
 
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    brick_texture(os.path.join(content, "textures", "brick.png"))
+    write(os.path.join(content, "materials", "Brick.json"),
+          {"shader": "Lit", "colour": [0.72, 0.28, 0.2, 1], "mainTexture": "textures/brick.png"})
     write(os.path.join(content, "templates", "Brick.json"), brick_template("Brick", "meshes/brick.json", BRICK, 0.1))
     write(os.path.join(content, "templates", "HalfBrick.json"),
           brick_template("HalfBrick", "meshes/halfbrick.json", HALF_BRICK, 0.05))
     for name, make in (("Sandbox", sandbox), ("Walk", walk)):
         path = os.path.join(content, "scenes", name + ".json")
         write(path, keep_foreign_objects(path, make()))
-    print("make_scenes: brick templates, Sandbox and Walk scenes written")
+    print("make_scenes: brick texture, material and templates, Sandbox and Walk scenes written")
 
 
 if __name__ == "__main__":
