@@ -27,6 +27,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Layout.h"
 #include "weapons/DWGDestroyer.h"
 
 namespace game_test {
@@ -119,6 +120,21 @@ class SandboxShotTest : public ::testing::Test {
   // the presses of the replay whenever it chose to come up.
   void WithoutAdverts() {
     if (SceneObject* ads = rt.Find("Adverts")) ads->SetActive(false);
+  }
+
+  // Where a control of the scene's canvas stands, in input pixels (origin bottom left), as the
+  // last layout pass put it.
+  Vector2 ControlAt(const std::string& name) {
+    for (SceneObject* o : rt.AllObjects()) {
+      if (o->isPrototype() || o->name() != name) continue;
+      if (auto* layout = o->GetComponent<engine::ui::RectLayout>()) {
+        const engine::ui::ScreenRect r = layout->screenRect();
+        const float height = static_cast<float>(engine::render::RendererOf(rt).screen().height());
+        return {r.x + r.width * 0.5f, height - (r.y + r.height * 0.5f)};
+      }
+    }
+    ADD_FAILURE() << "no control named " << name;
+    return {};
   }
 
   int LiveObjects() const {
@@ -222,7 +238,8 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
   const float toPillar = pillar->transform().position().x - camera->transform().position().x;
   const Vector2 tap{onScreen.x, onScreen.y};
   const Vector2 from{900.0f, 200.0f}, to{900.0f - toPillar * unit, 200.0f};
-  const Vector2 bigBallButton{1280.0f - 40.0f - 110.0f, 40.0f + 60.0f};
+  rt.Tick(0.0f);  // a layout pass, so the controls stand where the player sees them
+  const Vector2 bigBallButton = ControlAt("Big ball");
   script.events.push_back({216, -1, false, InputEvent::TouchDown(0, tap)});
   script.events.push_back({218, -1, false, InputEvent::TouchUp(0, tap)});
   script.events.push_back({360, -1, false, InputEvent::TouchDown(0, from)});
@@ -284,6 +301,9 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
   EXPECT_GE(loose, 4) << "the pillar did not come apart";
   EXPECT_GE(broken, 1);
   EXPECT_EQ(balls.size(), 3u);
+  int big = 0;
+  for (auto& [id, ball] : balls) big += ball.object && ball.object->transform().localScale().x == 5.0f ? 1 : 0;
+  EXPECT_EQ(big, 1) << "the big-ball button did not throw the big ball";
 
   // Long enough for every piece broken so far to fade and go.
   double lastBreak = 0;
@@ -331,7 +351,8 @@ TEST_F(SandboxShotTest, WalkJoystickWalksAndTheBigBallButtonThrows) {
   for (SceneObject* b : wall) wallStart[b] = b->transform().position();
 
   // Push the stick (bottom left) straight up for a second and a half, then press the button.
-  const Vector2 stick{200.0f, 200.0f}, button{1280.0f - 40.0f - 110.0f, 40.0f + 60.0f};
+  rt.Tick(0.0f);  // a layout pass, so the controls stand where the player sees them
+  const Vector2 stick = ControlAt("Move joystick"), button = ControlAt("Big ball");
   script.events.push_back({10, -1, false, InputEvent::TouchDown(0, stick)});
   script.events.push_back({12, -1, false, InputEvent::TouchMove(0, stick + Vector2{0, 100})});
   script.events.push_back({100, -1, false, InputEvent::TouchUp(0, stick + Vector2{0, 100})});
@@ -356,10 +377,10 @@ TEST_F(SandboxShotTest, WalkJoystickWalksAndTheBigBallButtonThrows) {
 TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
   struct Case {
     const char* from;
-    Vector2 at;  // the button's centre on the 1280 x 720 screen
+    const char* button;
     const char* to;
   };
-  const Case cases[] = {{"Sandbox", {110, 655}, "Walk"}, {"Sandbox", {290, 655}, "Demo"}, {"Walk", {110, 655}, "Sandbox"}};
+  const Case cases[] = {{"Sandbox", "Walk", "Walk"}, {"Sandbox", "Demo", "Demo"}, {"Walk", "Sandbox", "Sandbox"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     ASSERT_TRUE(rt.scenes().LoadNow(c.from));
@@ -367,9 +388,11 @@ TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
     camera = engine::render::Camera::main(rt);
     ASSERT_NE(camera, nullptr);
     Look(false);
+    rt.Tick(0.0f);
+    const Vector2 at = ControlAt(c.button);
     engine::input::ReplayScript tap;
-    tap.events.push_back({1, -1, false, InputEvent::TouchDown(0, c.at)});
-    tap.events.push_back({3, -1, false, InputEvent::TouchUp(0, c.at)});
+    tap.events.push_back({1, -1, false, InputEvent::TouchDown(0, at)});
+    tap.events.push_back({3, -1, false, InputEvent::TouchUp(0, at)});
     ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(tap));
     for (int f = 0; f < 3; ++f) rt.Tick(kFrame);
     EXPECT_EQ(rt.scenes().activeSceneName(), c.from) << "the scene changed before the press ended";

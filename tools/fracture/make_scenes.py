@@ -110,7 +110,8 @@ def scene_loader():
 
 
 def scene_button(label, position, scene):
-    """A small top-left button that moves to another scene once the press ends on it."""
+    """A small top-left button (below the advert banner's strip) that moves to another scene once
+    the press ends on it."""
     return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
 
 
@@ -182,7 +183,7 @@ def walk():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
         canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Sandbox", [30, -30], "Sandbox")]),
+                scene_button("Sandbox", [30, -70], "Sandbox")]),
     ]
     return {"objects": objects}
 
