@@ -110,8 +110,7 @@ def scene_loader():
 
 
 def scene_button(label, position, scene):
-    """A small top-left button (below the advert banner's strip) that moves to another scene once
-    the press ends on it."""
+    """A small top-left button that moves to another scene once the press ends on it."""
     return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
 
 
@@ -146,7 +145,7 @@ def sandbox():
         scene_loader(),
         # The top row starts below the advert banner's strip at the top centre.
         canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Walk", [30, -70], "Walk"), scene_button("Demo", [210, -70], "Demo")]),
+                scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
     ]
     return {"objects": objects}
 
@@ -183,7 +182,7 @@ def walk():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
         canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Sandbox", [30, -70], "Sandbox")]),
+                scene_button("Sandbox", [30, -30], "Sandbox")]),
     ]
     return {"objects": objects}
 
