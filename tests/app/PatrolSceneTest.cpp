@@ -178,7 +178,7 @@ TEST_F(PatrolSceneTest, ReachedFromTheSandboxByItsPatrolButton) {
   if (auto* camera = engine::render::Camera::main(rt)) camera->SetEnabled(false);
   // A full-screen advert shown by the scene's schedule would take the tap.
   if (SceneObject* ads = rt.Find("Adverts")) ads->SetActive(false);
-  Tap(10, {570.0f + 80.0f, 720.0f - 30.0f - 35.0f});
+  Tap(10, {30.0f + 80.0f, 720.0f - 110.0f - 35.0f});
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
   Frames(20);
   EXPECT_EQ(rt.scenes().activeSceneName(), "Patrol");
