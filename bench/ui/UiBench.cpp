@@ -79,7 +79,7 @@ BENCHMARK(BM_MenuFrameWithPresses);
 int main(int argc, char** argv) {
   // The menu's cost must not grow with the scene's other objects (thousands of fragments).
   return benchratio::RunWithRatios(argc, argv,
-                                   {{"menu frame among 2000 pieces / alone", "BM_MenuFrameAmongPieces", "BM_MenuFrame", 1.5},
+                                   {{"menu frame among 2000 pieces / alone", "BM_MenuFrameAmongPieces", "BM_MenuFrame", 1.2},
                                     {"menu frame with a press or release / without", "BM_MenuFrameWithPresses",
                                      "BM_MenuFrame", 1.5}});
 }

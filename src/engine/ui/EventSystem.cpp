@@ -7,6 +7,13 @@ namespace engine::ui {
 
 UiService* EventSystem::Service() const { return runtime().Service<UiService>(); }
 
+void EventSystem::OnEnable() {
+  if (UiService* s = Service()) s->Track(this, true);
+}
+void EventSystem::OnDisable() {
+  if (UiService* s = Service()) s->Track(this, false);
+}
+
 bool EventSystem::IsPointerOverUI() const {
   const UiService* s = Service();
   return s && s->IsPointerOverUI();

@@ -24,6 +24,9 @@ class EventSystem : public Component {
   SceneObject* currentSelected() const { return selected_.get(); }
   void SetSelected(SceneObject* o) { selected_ = o; }
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   static void Describe(TypeBuilder<EventSystem>&) {}
 
  private:

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiService.h"
+
 namespace engine::ui {
+
+void Canvas::OnEnable() {
+  if (auto* s = runtime().Service<UiService>()) s->Track(this, true);
+}
+void Canvas::OnDisable() {
+  if (auto* s = runtime().Service<UiService>()) s->Track(this, false);
+}
 
 float Canvas::ScaleFor(common::Vector2 screen, common::Vector2 reference, float match) {
   if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;

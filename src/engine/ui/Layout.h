@@ -24,6 +24,9 @@ class Canvas : public Component {
   float scaleFactor() const { return scaleFactor_; }
   static float ScaleFor(common::Vector2 screen, common::Vector2 reference, float match);
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   static void Describe(TypeBuilder<Canvas>& t) {
     t.Field("sortOrder", &Canvas::sortOrder)
         .Field("referenceResolution", &Canvas::referenceResolution)

@@ -96,7 +96,25 @@ UiService::UiService(Runtime& runtime, UiOptions options)
   screen_ = CurrentScreenSize();
   ImGui::SetCurrentContext(previous);
   gl_ = std::make_unique<bridge::GlBackend>();
+  // Those enabled before the service was installed.
+  for (Canvas* c : runtime_.FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled()) Track(c, true);
+  for (EventSystem* e : runtime_.FindObjectsOfType<EventSystem>())
+    if (e->isActiveAndEnabled()) Track(e, true);
 }
+
+namespace {
+
+template <class T>
+void TrackIn(std::vector<Handle<T>>& list, T* item, bool counts) {
+  std::erase_if(list, [item](const Handle<T>& h) { return !h || h.get() == item; });
+  if (counts) list.push_back(item);
+}
+
+}  // namespace
+
+void UiService::Track(Canvas* canvas, bool counts) { TrackIn(canvases_, canvas, counts); }
+void UiService::Track(EventSystem* events, bool counts) { TrackIn(eventSystems_, events, counts); }
 
 UiService::~UiService() {
   ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -125,16 +143,22 @@ void UiService::Layout() {
     SceneObject* object;
   };
   std::vector<Root> roots;
-  for (SceneObject* o : runtime_.AllObjects()) {
-    if (!o->activeInHierarchy() || o->isPrototype()) continue;
-    Canvas* c = o->GetComponent<Canvas>();
+  for (const Handle<Canvas>& h : canvases_) {
+    Canvas* c = h.get();
     if (!c) continue;
+    SceneObject* o = &c->object();
+    // One tree per object, drawn by its first canvas.
+    if (!o->activeInHierarchy() || o->isPrototype() || o->GetComponent<Canvas>() != c) continue;
     bool nested = false;
     for (Transform* p = o->transform().parent(); p && !nested; p = p->parent())
       nested = p->object().GetComponent<Canvas>() != nullptr;
     if (!nested) roots.push_back({c, o});
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+  // By order, then as the objects were created.
+  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    return a.object->creationOrder() < b.object->creationOrder();
+  });
   for (const Root& r : roots) {
     if (!r.canvas->enabled()) continue;
     const float scale = Canvas::ScaleFor(screen_, r.canvas->referenceResolution, r.canvas->matchWidthOrHeight);
@@ -360,12 +384,12 @@ void UiService::PointerUp(const PointerSample& s, PointerTrack& track) {
 
 void UiService::OnFrameBegin() {
   Layout();
+  // The first one created, when a scene has several.
   EventSystem* events = nullptr;
-  for (EventSystem* e : runtime_.FindObjectsOfType<EventSystem>())
-    if (e->isActiveAndEnabled()) {
+  for (const Handle<EventSystem>& h : eventSystems_)
+    if (EventSystem* e = h.get(); e && e->isActiveAndEnabled() &&
+                                  (!events || e->object().creationOrder() < events->object().creationOrder()))
       events = e;
-      break;
-    }
   const input::InputState* in = InputNow();
   if (!events || !in) {
     tracks_.clear();

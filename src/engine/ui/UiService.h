@@ -44,6 +44,7 @@ namespace engine::ui {
 namespace bridge {
 class GlBackend;
 }
+class Canvas;
 class Dropdown;
 class EventSystem;
 
@@ -85,6 +86,12 @@ class UiService final : public EngineService {
 
   // Whether the UI font can show every character of `utf8` (Latin and Cyrillic).
   bool CanShow(std::string_view utf8) const;
+
+  // Canvases and event systems report when they start and stop counting (their enabling and
+  // disabling), so that a frame need not search every object of the scene for them: a scene
+  // of thousands of pieces carries a handful of canvases.
+  void Track(Canvas* canvas, bool counts);
+  void Track(EventSystem* events, bool counts);
 
   // --- engine service ----------------------------------------------------------
   void OnFrameBegin() override;
@@ -149,6 +156,8 @@ class UiService final : public EngineService {
   std::vector<Node> nodes_;
   std::unordered_map<const SceneObject*, std::size_t> nodeIndex_;
   Handle<Component> popup_;  // the open drop-down list, if any
+  std::vector<Handle<Canvas>> canvases_;
+  std::vector<Handle<EventSystem>> eventSystems_;
   std::map<int, PointerTrack> tracks_;
   bool guiMouseHeld_ = false;
   bool guiReleasePending_ = false;

@@ -456,3 +456,43 @@ TEST_F(UiServiceTest, CanvasGroupsDecideWhetherTheirControlsTakeInputAndBlockThe
     EXPECT_EQ(clicks, c.clicks ? 1 : 0);
   }
 }
+
+TEST_F(UiServiceTest, ControlsWorkWhetherTheyOrTheServiceCameFirstAndAfterTheirCanvasReturns) {
+  // The scene first, the UI service after it.
+  input = &engine::input::InstallInput(rt(), engine::input::InputSourceKind::Replay);
+  ASSERT_TRUE(LoadScene(kCanvas)) << LastError();
+  ui = rt().AddService(std::make_unique<engine::ui::UiService>(rt()));
+  int clicks = 0;
+  Get<engine::ui::Button>("Canvas/Button")->onClick.AddListener([&] { ++clicks; });
+  auto click = [&] {
+    Press({150, 720 - 150});
+    Release();
+    Frame();
+  };
+  click();
+  EXPECT_EQ(clicks, 1);
+
+  // A canvas switched off and on again, and its object made inactive and active again.
+  auto* canvas = Get<engine::ui::Canvas>("Canvas");
+  canvas->SetEnabled(false);
+  click();
+  EXPECT_EQ(clicks, 1);
+  canvas->SetEnabled(true);
+  click();
+  EXPECT_EQ(clicks, 2);
+  canvas->object().SetActive(false);
+  Frame();
+  EXPECT_FALSE(ui->IsPointOverUI({150, 720 - 150}));
+  canvas->object().SetActive(true);
+  click();
+  EXPECT_EQ(clicks, 3);
+
+  // The same for the event system.
+  engine::SceneObject* events = rt().Find("EventSystem");
+  events->SetActive(false);
+  click();
+  EXPECT_EQ(clicks, 3);
+  events->SetActive(true);
+  click();
+  EXPECT_EQ(clicks, 4);
+}
