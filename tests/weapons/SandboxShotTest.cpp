@@ -224,6 +224,9 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   const Vector3 centre = (lo + hi) * 0.5f;
+  std::map<SceneObject*, Vector3> secondWall;
+  for (SceneObject* b : Named("Second wall ")) secondWall[b] = b->transform().position();
+  ASSERT_FALSE(secondWall.empty());
   const Vector3 onScreen = camera->WorldToScreenPoint(centre);
   const Vector3 cornerA = camera->WorldToScreenPoint({lo.x, lo.y, centre.z});
   const Vector3 cornerB = camera->WorldToScreenPoint({hi.x, hi.y, centre.z});
@@ -254,7 +257,10 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
   Look(false);
   Observe();
   Until(3.5);
+  // Both walls stand exactly as built (no brick hangs half over an end and tips), and frozen.
   for (SceneObject* b : wall) ASSERT_TRUE(b->GetComponent<RigidBody>()->isKinematic) << b->name() << " not frozen";
+  for (SceneObject* b : wall) EXPECT_LT((b->transform().position() - wallStart[b]).Magnitude(), 1e-3f) << b->name();
+  for (const auto& [b, at] : secondWall) EXPECT_LT((b->transform().position() - at).Magnitude(), 1e-3f) << b->name();
   const std::string before = Screenshot("before");
 
   // The small ball bursts on the wall: every brick within 2 units of the burst comes free and flies.
@@ -401,6 +407,7 @@ TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
     EXPECT_EQ(Named("Sphere").size(), 0u) << "a press on a button also threw a ball";
   }
 }
+
 
 }  // namespace
 }  // namespace game_test

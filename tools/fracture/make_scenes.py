@@ -10,7 +10,9 @@ import zlib
 
 BRICK = [1.0, 0.5, 0.5]   # the brick box: x length, y width (up in a wall), z height (depth)
 HALF_BRICK = [0.5, 0.5, 0.5]  # closes the ends of every other course
-GAP = 0.002               # bricks start a hair apart so none begins inside another
+GAP = 0.002               # bricks of a course start a hair apart so none begins inside another
+# Courses sit exactly on one another and the first on the ground: a brick laid touching what
+# holds it starts asleep, so the wall stands as built instead of settling when the scene starts.
 # Light bricks: a ball's burst (strength 50 for one step) sends a brick near it off at several
 # units per second; a brick of mass 1 would only shuffle.
 
@@ -44,7 +46,7 @@ def wall(name, centre_x, z, columns, rows):
     left = centre_x - (columns * pitch - GAP) / 2.0
     bricks = []
     for r in range(rows):
-        y = round(BRICK[1] / 2 + r * (BRICK[1] + GAP) + GAP, 4)
+        y = round(BRICK[1] / 2 + r * BRICK[1], 4)
 
         def put(template, label, c, x):
             bricks.append({"template": template, "name": "%s %s %d-%d" % (name, label, r, c),
