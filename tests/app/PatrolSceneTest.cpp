@@ -124,11 +124,13 @@ TEST_F(PatrolSceneTest, VisitorsWalkTheirRoundsAndTheChaserReachesThePlayerAndAt
   EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
 }
 
-TEST_F(PatrolSceneTest, FreezeButtonHoldsTheChaserAndItsPoseUntilPressedAgain) {
+TEST_F(PatrolSceneTest, FreezeButtonHoldsTheChaserAndItsPoseUntilFReleasesIt) {
   Load();
   const Vector2 freeze{1280.0f - 40.0f - 110.0f, 180.0f + 50.0f};
   Tap(120, freeze);
-  Tap(300, freeze);
+  // On the desktop the F key does the same.
+  script.events.push_back({300, -1, false, InputEvent::KeyDown(engine::input::Key::F)});
+  script.events.push_back({302, -1, false, InputEvent::KeyUp(engine::input::Key::F)});
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
   Frames(125);
   auto* chase = chaser->GetComponent<app::Chaser>();
