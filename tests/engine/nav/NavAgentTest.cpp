@@ -409,4 +409,20 @@ INSTANTIATE_TEST_SUITE_P(Meetings, NavCornerTest,
                          testing::Values(Vector3{-4.1f, 0, -1.4f}, Vector3{-3.6f, 0, -1.9f}, Vector3{-3.1f, 0, -3.4f},
                                          Vector3{-2.6f, 0, -3.4f}, Vector3{-2.6f, 0, -2.4f}));
 
+TEST_F(NavTest, SceneFileWithAgentsButNoGroundWarnsOnceAtLoadAndTheyStayPut) {
+  Write("scenes/Shop.json", R"({"objects": [
+    {"name": "Guest", "position": [1, 2, 3], "components": [{"type": "NavAgent"}]}]})");
+  ASSERT_TRUE(rt_->scenes().LoadNow("Shop"));
+  auto* guest = rt_->Find("Guest")->GetComponent<NavAgent>();
+  EXPECT_TRUE(guest->SetDestination({5, 0, 5}));
+  Run(1.0f);
+  EXPECT_EQ(guest->transform().position(), (Vector3{1, 2, 3}));
+  EXPECT_EQ(log().Count("The scene has no walkable geometry for the navigation mesh (no static geometry); agents stay put"), 1);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 1);
+  // Loaded again: said again, once, for the new scene.
+  ASSERT_TRUE(rt_->scenes().LoadNow("Shop"));
+  Run(0.5f);
+  EXPECT_EQ(log().CountLevel(common::LogLevel::Warning), 2);
+}
+
 }  // namespace
