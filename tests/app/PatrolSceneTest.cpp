@@ -19,6 +19,8 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavService.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -185,6 +187,23 @@ TEST_F(PatrolSceneTest, ReachedFromTheSandboxByItsPatrolButton) {
   Frames(20);
   EXPECT_EQ(rt.scenes().activeSceneName(), "Patrol");
   EXPECT_NE(rt.Find("Chaser"), nullptr);
+}
+
+TEST_F(PatrolSceneTest, ABallThrownAtAWalkingFigureBouncesOffIt) {
+  Load();
+  chaser->GetComponent<app::Chaser>()->frozen = true;  // a still target
+  Frames(2);
+  const Vector3 figure = chaser->transform().position();
+  SceneObject* ball = rt.CreateObject("Ball");
+  ball->transform().SetPosition(figure + Vector3{0, 1, -3});
+  ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.2f;
+  auto* body = ball->AddComponent<engine::physics::RigidBody>();
+  body->SetUseGravity(false);
+  body->SetVelocity({0, 0, 8});
+  Frames(45);
+  EXPECT_LT(ball->transform().position().z, figure.z) << "the ball went through the figure";
+  EXPECT_LT(body->velocity().z, 0.0f);
+  EXPECT_LT(Vector3::Distance(chaser->transform().position(), figure), 1e-3f);  // the figure is not knocked aside
 }
 
 }  // namespace
