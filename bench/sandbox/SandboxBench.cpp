@@ -1,8 +1,8 @@
 // The first playable scene under load, against bare work measured in the same run.
 //
 // 1. The shipped Sandbox scene stepped headless for 1,000 frames at 60 frames and 50 physics
-//    steps a second, with a ball thrown every second (the view moved between throws so that the
-//    walls, the pillar and the crate all get hit). Baseline: a bare Bullet world holding the same
+//    steps a second, with a ball thrown every second (the view moved between throws so that both
+//    walls and the pillar get hit). Baseline: a bare Bullet world holding the same
 //    bodies (read from the loaded scene: shapes, poses, masses, held or free, asleep or not),
 //    stepped the same number of times with a ball added every second and removed three seconds
 //    later, casting the same per-piece support rays every frame and, for every brick that
@@ -48,7 +48,8 @@ constexpr int kFrames = 1000;
 constexpr int kFramesPerThrow = 60;
 constexpr double kBallLife = 3.0;
 constexpr float kThrowSpeed = 26.0f;  // 1300 for one 0.02 s step on a mass of 1
-// Where the view stands for each throw: the first wall, the pillar, the second wall, the crate's side.
+// Where the view stands for each throw: the first wall, the pillar, the second wall, the first
+// wall again off centre, the second wall (over the crate), the first wall.
 const float kAimX[] = {0.0f, 6.0f, -9.0f, 2.0f, -5.0f, -2.0f};
 
 engine::RuntimeOptions Quiet() {
