@@ -238,77 +238,107 @@ double Fingerprint(Vector3 p) {
   return static_cast<double>(p.x) + 3.0 * static_cast<double>(p.y) + 7.0 * static_cast<double>(p.z);
 }
 
-void SetSeconds(benchmark::State& state, Clock::time_point start) {
-  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-}
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void EngineWallSteps(benchmark::State& state, bool restingStartAsleep) {
-  float moved = 0;
-  double fingerprint = 0;
-  for (auto _ : state) {
-    EngineWall w = MakeEngineWall(restingStartAsleep);
-    auto start = Clock::now();
-    std::size_t strike = 0;
-    for (int step = 0; step < kSteps; ++step) {
-      if (strike < std::size(kStrikes) && kStrikes[strike].step == step) ThrowEngineBall(*w.rt, kStrikes[strike++]);
-      w.rt->Tick(kStep);
-    }
-    SetSeconds(state, start);
-    if (w.world->stepCount() != static_cast<uint64_t>(kSteps)) state.SkipWithError("the runtime did not take one fixed step per frame");
-    moved = 0;
-    std::vector<BrickPlace> built = Bricks();
-    fingerprint = 0;
-    for (std::size_t i = 0; i < built.size(); ++i) {
-      Vector3 p = w.bricks[i]->transform().position();
-      moved += Vector3::Distance(p, built[i].centre) > 0.1f ? 1.0f : 0.0f;
-      fingerprint += Fingerprint(p);
-    }
+// What one run leaves behind, to show that both worlds did the same work.
+struct WallOutcome {
+  double seconds = 0;
+  float moved = 0;          // bricks more than 0.1 from where they were laid
+  double fingerprint = 0;   // equal in both worlds when the simulations went alike
+};
+
+WallOutcome RunEngineWall(bool restingStartAsleep) {
+  EngineWall w = MakeEngineWall(restingStartAsleep);
+  auto start = Clock::now();
+  std::size_t strike = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    if (strike < std::size(kStrikes) && kStrikes[strike].step == step) ThrowEngineBall(*w.rt, kStrikes[strike++]);
+    w.rt->Tick(kStep);
   }
-  state.counters["bricksMoved"] = moved;
-  state.counters["poses"] = fingerprint;
-}
-
-void RawWallSteps(benchmark::State& state, bool restingStartAsleep) {
-  float moved = 0;
-  double fingerprint = 0;
-  for (auto _ : state) {
-    auto w = std::make_unique<RawWall>(restingStartAsleep);
-    auto start = Clock::now();
-    std::size_t strike = 0;
-    for (int step = 0; step < kSteps; ++step) {
-      if (strike < std::size(kStrikes) && kStrikes[strike].step == step) {
-        const Strike& s = kStrikes[strike++];
-        w->PassThrough(&w->ballShape, s.from);
-        w->AddBody(&w->ballShape, kBallMass, s.from, btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
-      }
-      w->world.stepSimulation(kStep, 0, kStep);
-    }
-    SetSeconds(state, start);
-    moved = 0;
-    std::vector<BrickPlace> built = Bricks();
-    fingerprint = 0;
-    for (std::size_t i = 0; i < built.size(); ++i) {
-      const btVector3& p = w->bodies[i]->getWorldTransform().getOrigin();
-      moved += Vector3::Distance({p.x(), p.y(), p.z()}, built[i].centre) > 0.1f ? 1.0f : 0.0f;
-      fingerprint += Fingerprint({p.x(), p.y(), p.z()});
-    }
+  WallOutcome out;
+  out.seconds = Seconds(start);
+  if (w.world->stepCount() != static_cast<uint64_t>(kSteps)) out.seconds = -1;
+  std::vector<BrickPlace> built = Bricks();
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    Vector3 p = w.bricks[i]->transform().position();
+    out.moved += Vector3::Distance(p, built[i].centre) > 0.1f ? 1.0f : 0.0f;
+    out.fingerprint += Fingerprint(p);
   }
-  state.counters["bricksMoved"] = moved;
-  state.counters["poses"] = fingerprint;
+  return out;
 }
 
-void BM_EngineWallAsleepStruck(benchmark::State& state) { EngineWallSteps(state, true); }
-void BM_RawWallAsleepStruck(benchmark::State& state) { RawWallSteps(state, true); }
-void BM_EngineWallAwakeStruck(benchmark::State& state) { EngineWallSteps(state, false); }
-void BM_RawWallAwakeStruck(benchmark::State& state) { RawWallSteps(state, false); }
+WallOutcome RunRawWall(bool restingStartAsleep) {
+  auto w = std::make_unique<RawWall>(restingStartAsleep);
+  auto start = Clock::now();
+  std::size_t strike = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    if (strike < std::size(kStrikes) && kStrikes[strike].step == step) {
+      const Strike& s = kStrikes[strike++];
+      w->PassThrough(&w->ballShape, s.from);
+      w->AddBody(&w->ballShape, kBallMass, s.from, btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+    }
+    w->world.stepSimulation(kStep, 0, kStep);
+  }
+  WallOutcome out;
+  out.seconds = Seconds(start);
+  std::vector<BrickPlace> built = Bricks();
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const btVector3& o = w->bodies[i]->getWorldTransform().getOrigin();
+    Vector3 p{o.x(), o.y(), o.z()};
+    out.moved += Vector3::Distance(p, built[i].centre) > 0.1f ? 1.0f : 0.0f;
+    out.fingerprint += Fingerprint(p);
+  }
+  return out;
+}
+
+// The machine is shared: each figure is the fastest of a few runs, which a busy neighbour can
+// only slow down, never speed up.
+constexpr int kRuns = 5;
+
+void WallSteps(benchmark::State& state, WallOutcome (*run)(bool), bool restingStartAsleep) {
+  WallOutcome last;
+  for (auto _ : state) {
+    double best = 1e30;
+    for (int i = 0; i < kRuns; ++i) {
+      last = run(restingStartAsleep);
+      if (last.seconds < 0) state.SkipWithError("the runtime did not take one fixed step per frame");
+      best = std::min(best, last.seconds);
+    }
+    state.SetIterationTime(best);
+  }
+  state.counters["bricksMoved"] = last.moved;
+  state.counters["poses"] = last.fingerprint;
+}
+
+void BM_EngineWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, true); }
+void BM_RawWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunRawWall, true); }
+void BM_EngineWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, false); }
+void BM_RawWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunRawWall, false); }
 
 // Baselines run first, then ours, each pair back to back.
-BENCHMARK(BM_RawWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EngineWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_EngineWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RawWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- queries ---------------------------------------------------------------------
+
+// Each iteration times a batch of 1,000 queries a few times and keeps the fastest.
+template <class Batch>
+void FastestBatch(benchmark::State& state, Batch&& batch, const char* counter) {
+  double result = 0;
+  for (auto _ : state) {
+    double best = 1e30;
+    for (int i = 0; i < kRuns; ++i) {
+      auto start = Clock::now();
+      result = static_cast<double>(batch());
+      best = std::min(best, Seconds(start));
+    }
+    state.SetIterationTime(best);
+  }
+  state.counters[counter] = result;
+}
+constexpr int kQueryIterations = 20;
 
 // Walls standing still and asleep, as after settling.
 EngineWall& QueryEngineWall() {
@@ -339,9 +369,8 @@ btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
 void RawRays(benchmark::State& state, float length) {
   RawWall& w = QueryRawWall();
   const Queries& q = TheQueries();
-  int hits = 0;
-  for (auto _ : state) {
-    hits = 0;
+  FastestBatch(state, [&] {
+    int hits = 0;
     for (int i = 0; i < kQueries; ++i) {
       btVector3 from = Bt(q.rayFrom[static_cast<std::size_t>(i)]);
       btVector3 to = from + Bt(q.rayDir[static_cast<std::size_t>(i)]) * length;
@@ -350,8 +379,8 @@ void RawRays(benchmark::State& state, float length) {
       hits += cb.hasHit() ? 1 : 0;
     }
     benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = hits;
+    return hits;
+  }, "hits");
 }
 
 void BM_RawRays(benchmark::State& state) { RawRays(state, kRayLength); }
@@ -361,15 +390,14 @@ void BM_RawRaysLong(benchmark::State& state) { RawRays(state, 1000.0f); }
 void EngineRays(benchmark::State& state, float length) {
   EngineWall& w = QueryEngineWall();
   const Queries& q = TheQueries();
-  int hits = 0;
-  for (auto _ : state) {
-    hits = 0;
+  FastestBatch(state, [&] {
+    int hits = 0;
     ph::RaycastHit hit;
     for (int i = 0; i < kQueries; ++i)
       hits += w.world->Raycast(q.rayFrom[static_cast<std::size_t>(i)], q.rayDir[static_cast<std::size_t>(i)], hit, length) ? 1 : 0;
     benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = hits;
+    return hits;
+  }, "hits");
 }
 void BM_EngineRays(benchmark::State& state) { EngineRays(state, kRayLength); }
 void BM_EngineRaysUnlimited(benchmark::State& state) { EngineRays(state, ph::PhysicsWorld::kUnlimited); }
@@ -390,10 +418,9 @@ struct RawOverlap : btCollisionWorld::ContactResultCallback {
 void BM_RawOverlaps(benchmark::State& state) {
   RawWall& w = QueryRawWall();
   const Queries& q = TheQueries();
-  std::size_t found = 0;
   btSphereShape sphere(2.0f);
-  for (auto _ : state) {
-    found = 0;
+  FastestBatch(state, [&] {
+    std::size_t found = 0;
     for (int i = 0; i < kQueries; ++i) {
       btCollisionObject probe;
       probe.setCollisionShape(&sphere);
@@ -403,28 +430,27 @@ void BM_RawOverlaps(benchmark::State& state) {
       found += cb.found.size();
     }
     benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+    return found;
+  }, "found");
 }
 
 void BM_EngineOverlaps(benchmark::State& state) {
   EngineWall& w = QueryEngineWall();
   const Queries& q = TheQueries();
-  std::size_t found = 0;
-  for (auto _ : state) {
-    found = 0;
+  FastestBatch(state, [&] {
+    std::size_t found = 0;
     for (int i = 0; i < kQueries; ++i) found += w.world->SphereOverlap(q.centres[static_cast<std::size_t>(i)], 2.0f).size();
     benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+    return found;
+  }, "found");
 }
 
-BENCHMARK(BM_RawRays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRaysLong)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRaysUnlimited)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOverlaps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineOverlaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRays)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
+BENCHMARK(BM_EngineRays)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
+BENCHMARK(BM_RawRaysLong)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
+BENCHMARK(BM_EngineRaysUnlimited)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
+BENCHMARK(BM_RawOverlaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
+BENCHMARK(BM_EngineOverlaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kQueryIterations);
 
 }  // namespace
 
@@ -433,11 +459,11 @@ int main(int argc, char** argv) {
       argc, argv,
       {
           {"wall of 1,010 bricks laid at rest, struck, 500 steps: engine / bare Bullet",
-           "BM_EngineWallAsleepStruck/iterations:5/manual_time", "BM_RawWallAsleepStruck/iterations:5/manual_time", 1.15},
+           "BM_EngineWallAsleepStruck/iterations:1/manual_time", "BM_RawWallAsleepStruck/iterations:1/manual_time", 1.15},
           {"wall of 1,010 bricks settling awake, struck, 500 steps: engine / bare Bullet",
-           "BM_EngineWallAwakeStruck/iterations:2/manual_time", "BM_RawWallAwakeStruck/iterations:2/manual_time", 1.15},
-          {"1,000 nearest-hit rays of 30 units: engine / bare Bullet", "BM_EngineRays", "BM_RawRays", 1.2},
-          {"1,000 unlimited nearest-hit rays: engine / bare Bullet 1,000-unit rays", "BM_EngineRaysUnlimited", "BM_RawRaysLong", 1.2},
-          {"1,000 radius-2 sphere overlaps: engine / bare Bullet", "BM_EngineOverlaps", "BM_RawOverlaps", 1.2},
+           "BM_EngineWallAwakeStruck/iterations:1/manual_time", "BM_RawWallAwakeStruck/iterations:1/manual_time", 1.15},
+          {"1,000 nearest-hit rays of 30 units: engine / bare Bullet", "BM_EngineRays/iterations:20/manual_time", "BM_RawRays/iterations:20/manual_time", 1.2},
+          {"1,000 unlimited nearest-hit rays: engine / bare Bullet 1,000-unit rays", "BM_EngineRaysUnlimited/iterations:20/manual_time", "BM_RawRaysLong/iterations:20/manual_time", 1.2},
+          {"1,000 radius-2 sphere overlaps: engine / bare Bullet", "BM_EngineOverlaps/iterations:20/manual_time", "BM_RawOverlaps/iterations:20/manual_time", 1.2},
       });
 }

@@ -122,21 +122,23 @@ void WorldImpl::BuildColliderShape(ColliderData& cd) {
   common::Vector3 s = AbsScale(cd.scale);
   if (!s.IsFinite()) s = {1, 1, 1};
   const ShapeDesc& d = cd.desc;
-  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<btCollisionShape> shape;
   switch (d.kind) {
     case ShapeKind::Box: {
       btVector3 half(Positive(d.size.x * s.x, 1e-3f) * 0.5f, Positive(d.size.y * s.y, 1e-3f) * 0.5f,
                      Positive(d.size.z * s.z, 1e-3f) * 0.5f);
-      auto box = std::make_unique<btBoxShape>(half);
       // Bullet rounds boxes by their margin; keep it small against thin boxes.
-      float smallest = std::min({half.x(), half.y(), half.z()});
-      box->setMargin(std::min(0.04f, smallest * 0.2f));
-      shape = std::move(box);
+      float margin = std::min(0.04f, std::min({half.x(), half.y(), half.z()}) * 0.2f);
+      shape = SharedShape({0, half.x(), half.y(), half.z(), margin}, [&] {
+        auto box = std::make_unique<btBoxShape>(half);
+        box->setMargin(margin);
+        return box;
+      });
       break;
     }
     case ShapeKind::Sphere: {
       float r = Positive(d.radius * std::max({s.x, s.y, s.z}), 1e-3f);
-      shape = std::make_unique<btSphereShape>(r);
+      shape = SharedShape({1, r, 0, 0, 0}, [&] { return std::make_unique<btSphereShape>(r); });
       break;
     }
     case ShapeKind::Capsule: {
@@ -145,19 +147,21 @@ void WorldImpl::BuildColliderShape(ColliderData& cd) {
       float across = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
       float r = Positive(d.radius * across, 1e-3f);
       float h = std::max(0.0f, Positive(d.height * along, 2 * r) - 2 * r);
-      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
-      else if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, h);
-      else shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      shape = SharedShape({static_cast<float>(2 + axis), r, h, 0, 0}, [&]() -> std::unique_ptr<btCollisionShape> {
+        if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+        if (axis == 1) return std::make_unique<btCapsuleShape>(r, h);
+        return std::make_unique<btCapsuleShapeZ>(r, h);
+      });
       break;
     }
     case ShapeKind::ConvexMesh: {
-      auto hull = std::make_unique<btConvexHullShape>();
+      auto hull = std::make_shared<btConvexHullShape>();
       if (d.points)
         for (const common::Vector3& p : *d.points)
           if (p.IsFinite()) hull->addPoint(ToBt(common::Vector3::Scale(p, cd.scale)), false);
       if (hull->getNumPoints() == 0) {
         Warn("MeshCollider on " + NameOf(c.object()) + " has no points; it collides as a small box");
-        shape = std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
+        shape = std::make_shared<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
         break;
       }
       hull->recalcLocalAabb();
@@ -167,6 +171,21 @@ void WorldImpl::BuildColliderShape(ColliderData& cd) {
   }
   cd.shape = std::move(shape);
   cd.trigger = c.isTrigger;
+}
+
+std::shared_ptr<btCollisionShape> WorldImpl::SharedShape(const ShapeKey& key,
+                                                        const std::function<std::unique_ptr<btCollisionShape>()>& make) {
+  // Bricks of one size share one shape: less memory, and the collision tests of a wall keep
+  // reading the same few shapes.
+  std::weak_ptr<btCollisionShape>& slot = shapes_[key];
+  if (std::shared_ptr<btCollisionShape> shape = slot.lock()) return shape;
+  std::shared_ptr<btCollisionShape> shape = make();
+  slot = shape;
+  if (shapes_.size() > 2 * shapesAfterSweep_ + 64) {
+    for (auto it = shapes_.begin(); it != shapes_.end();) it = it->second.expired() ? shapes_.erase(it) : std::next(it);
+    shapesAfterSweep_ = shapes_.size();
+  }
+  return shape;
 }
 
 bool WorldImpl::CheckColliderChanged(ColliderData& cd) {
@@ -872,14 +891,11 @@ ColliderData* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) con
   return b->solids[0];
 }
 
-struct PendingContact {
-  PairKey key;
-  const btPersistentManifold* manifold;
-};
-
 void WorldImpl::CollectAndDeliver() {
   // 1. Touching pairs of this step, from Bullet's manifolds.
-  std::vector<PendingContact> contacts;
+  // Kept between steps so that a busy world does not allocate each step.
+  std::vector<PendingContact>& contacts = pendingContacts_;
+  contacts.clear();
   struct TriggerHit {
     PairKey key;
     ColliderData* trigger;
@@ -914,10 +930,12 @@ void WorldImpl::CollectAndDeliver() {
     }
     if (!s0.dynamic && !s1.dynamic) continue;
     PairKey key = s0.serial < s1.serial ? PairKey{s0.serial, s1.serial} : PairKey{s1.serial, s0.serial};
-    contacts.push_back({key, m});
+    contacts.push_back({key, i, m});
   }
-  std::stable_sort(contacts.begin(), contacts.end(),
-                   [](const PendingContact& x, const PendingContact& y) { return x.key < y.key; });
+  // Manifold order breaks ties, so the first manifold of a pair is the one reported.
+  std::sort(contacts.begin(), contacts.end(), [](const PendingContact& x, const PendingContact& y) {
+    return x.key < y.key || (x.key == y.key && x.order < y.order);
+  });
   contacts.erase(std::unique(contacts.begin(), contacts.end(),
                              [](const PendingContact& x, const PendingContact& y) { return x.key == y.key; }),
                  contacts.end());
@@ -929,8 +947,8 @@ void WorldImpl::CollectAndDeliver() {
     Collision collision;
   };
   std::vector<ContactEvent> contactEvents;
-  std::vector<PairKey> current;
-  current.reserve(contacts.size());
+  std::vector<PairKey>& current = currentContacts_;
+  current.clear();
   std::size_t pi = 0;
   for (const PendingContact& pc : contacts) {
     current.push_back(pc.key);

@@ -3,7 +3,10 @@
 // Only the physics layer's own sources include this header.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,7 +44,7 @@ struct ColliderData {
   uint64_t serial = 0;  // order of joining the world: stable query order, pair keys
   BodyData* body = nullptr;
   int child = -1;  // index among the body's compound children; -1 when the body uses the shape as is
-  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<btCollisionShape> shape;  // shared with colliders of the same shape and size
   // Static colliders, triggers and movers have a collision object of their own.
   std::unique_ptr<btCollisionObject> own;
   ShapeDesc desc;  // as built
@@ -93,6 +96,13 @@ struct PairKey {
   uint64_t a = 0, b = 0;
   bool operator==(const PairKey&) const = default;
   bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+// A touching pair found in this step's manifolds.
+struct PendingContact {
+  PairKey key;
+  int order = 0;  // index of the manifold
+  const btPersistentManifold* manifold = nullptr;
 };
 
 struct TriggerPair {
@@ -180,7 +190,16 @@ class WorldImpl {
   void DeliverContact(ColliderData* self, ColliderData* other, const btPersistentManifold& m, bool selfIsBody0);
   void FreeCollider(ColliderData* cd);
 
+  // Box, sphere and capsule shapes by kind and size.
+  using ShapeKey = std::array<float, 5>;
+  std::shared_ptr<btCollisionShape> SharedShape(const ShapeKey& key,
+                                                const std::function<std::unique_ptr<btCollisionShape>()>& make);
+  std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
+  std::size_t shapesAfterSweep_ = 0;
+
   std::vector<PairKey> prevContacts_;
+  std::vector<PairKey> currentContacts_;
+  std::vector<PendingContact> pendingContacts_;
   std::vector<TriggerPair> prevTriggers_;
   float lastStep_ = 0.0f;
 };
