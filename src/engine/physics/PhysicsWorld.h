@@ -30,7 +30,10 @@ class WorldImpl;
 
 // Tuning of the solver and of sleeping (measured on a 20-row, 990-brick wall at 0.02 s steps).
 struct PhysicsSettings {
-  int solverIterations = 10;
+  // A 20-row wall woken by a blow creeps apart and falls at 10 or 15 iterations; at 20 it
+  // stands but for the bricks struck, and goes back to sleep. Awake, 20 iterations cost about
+  // 1.4 times as much per step as 10.
+  int solverIterations = 20;
   // Share of an overlap corrected per 0.02 s step (scaled with the step). Bullet's 0.8 makes a
   // tall wall bulge outwards as its bricks press into each other.
   float overlapCorrection = 0.2f;

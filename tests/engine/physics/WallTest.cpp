@@ -88,15 +88,14 @@ TEST_F(WallTest, StruckWallStandsAwayFromTheBlow) {
   // The blow wakes the whole wall; far from it the bricks must settle where they were, not
   // slump or topple.
   WallLayout spec;
-  spec.rows = 12;
+  spec.rows = 20;
   spec.columns = 30;
   std::vector<SceneObject*> bricks = BuildWall(rt, spec);
   std::vector<Vector3> built;
   for (SceneObject* b : bricks) built.push_back(b->transform().position());
   Steps(5);
-  SceneObject* ball = Ball({-11.0f, 1.25f, -3}, 0.5f);
-  ball->GetComponent<RigidBody>()->SetMass(5);
-  ball->GetComponent<RigidBody>()->SetVelocity({0, 0, 20});
+  SceneObject* ball = Ball({-11.0f, 1.25f, -3}, 0.5f);  // a thrown ball: 26 units per second
+  ball->GetComponent<RigidBody>()->SetVelocity({0, 0, 26});
   Steps(200);  // four seconds
   int near = 0, awake = 0;
   float worstFar = 0;
