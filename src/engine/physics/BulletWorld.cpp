@@ -119,6 +119,7 @@ void WorldImpl::BuildColliderShape(ColliderData& cd) {
     cd.desc.points = &cd.descPoints;
   }
   cd.scale = c.object().transform().lossyScale();
+  cd.scaleVersion = c.object().transform().version();
   common::Vector3 s = AbsScale(cd.scale);
   if (!s.IsFinite()) s = {1, 1, 1};
   const ShapeDesc& d = cd.desc;
@@ -192,8 +193,12 @@ bool WorldImpl::CheckColliderChanged(ColliderData& cd) {
   const Collider& c = *cd.collider;
   if (c.isTrigger != cd.trigger) return true;
   if (!(c.shape() == cd.desc)) return true;
-  common::Vector3 s = c.object().transform().lossyScale();
-  return !(s == cd.scale);
+  // The scale changes only with the transform's version.
+  const Transform& t = c.object().transform();
+  if (t.version() == cd.scaleVersion) return false;
+  if (!(t.lossyScale() == cd.scale)) return true;
+  cd.scaleVersion = t.version();
+  return false;
 }
 
 void WorldImpl::RebuildBodyShape(BodyData& b) {
@@ -724,8 +729,12 @@ void WorldImpl::PullTransforms() {
     if (b->params.kinematic || !rb.isActive()) continue;
     const btTransform& t = rb.getWorldTransform();
     Transform& tr = b->body->object().transform();
+    const uint64_t before = tr.version();
     tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->seenVersion = tr.version();
+    // A pose written here leaves the scale as it was.
+    for (ColliderData* cd : b->solids)
+      if (cd->onBodyObject && cd->scaleVersion == before) cd->scaleVersion = tr.version();
     for (ColliderData* cd : b->solids)
       if (!cd->onBodyObject) cd->seenVersion = cd->collider->object().transform().version();
     UpdateBodyTriggers(*b);

@@ -52,6 +52,7 @@ struct ColliderData {
   common::Vector3 scale{1, 1, 1};
   btTransform localInBody = btTransform::getIdentity();  // shape pose relative to the body
   uint64_t seenVersion = 0;
+  uint64_t scaleVersion = 0;  // transform version at which `scale` was last found current
   bool trigger = false;
   bool mover = false;
   bool onBodyObject = false;
