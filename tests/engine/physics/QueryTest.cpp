@@ -192,6 +192,14 @@ TEST_F(QueryTest, ColliderBoundsScaleWithTheObject) {
   EXPECT_NEAR(b.Size().x, 2.0f, 0.01f);
 }
 
+TEST_F(QueryTest, MovingBodyRescaledByCodeGrowsAtTheNextStep) {
+  SceneObject* ball = Ball({0, 10, 0}, 0.5f);
+  Steps(3);  // falling: the simulation writes its pose every step
+  ball->transform().SetLocalScale({2, 2, 2});
+  Steps(1);
+  EXPECT_NEAR(ball->GetComponent<SphereCollider>()->bounds().Size().x, 2.0f, 0.01f);
+}
+
 TEST_F(QueryTest, BadQueryInputIsRefused) {
   Box({0, 0, 5}, {1, 1, 1}, false);
   const float nan = std::numeric_limits<float>::quiet_NaN();
