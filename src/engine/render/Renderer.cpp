@@ -184,6 +184,13 @@ Renderer::Renderer(engine::Runtime& rt) : rt_(&rt), quality_(&rt.log()) {}
 Renderer::~Renderer() { Shutdown(); }
 
 void Renderer::Shutdown() {
+  if (device_) {
+    device_->MakeCurrent();
+    // Taken out first: a hook may ask to hear about the next context.
+    auto hooks = std::move(contextLoss_);
+    contextLoss_.clear();
+    for (auto& [id, onLoss] : hooks) onLoss();
+  }
   screen_.AttachBackend(nullptr);
   device_.reset();
   mode_ = RenderMode::Null;
@@ -195,6 +202,22 @@ int Renderer::swapInterval() const {
   if (!device_) return 0;
   device_->MakeCurrent();
   return SDL_GL_GetSwapInterval();
+}
+
+int Renderer::OnContextLoss(std::function<void()> onLoss) {
+  if (!device_ || !onLoss) return 0;
+  contextLoss_.emplace_back(nextContextLoss_, std::move(onLoss));
+  return nextContextLoss_++;
+}
+
+void Renderer::ForgetContextLoss(int id) {
+  std::erase_if(contextLoss_, [id](const auto& h) { return h.first == id; });
+}
+
+bool Renderer::MakeContextCurrent() {
+  if (!device_) return false;
+  device_->MakeCurrent();
+  return true;
 }
 
 RenderMode Renderer::Start(RenderMode wanted, const RenderOptions& options) {

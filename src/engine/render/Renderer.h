@@ -12,6 +12,7 @@
 //
 // Every GL and SDL type stays inside the .cpp files.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ class Renderer : public engine::EngineService {
   bool isGles() const;
   // The swap interval the GL context runs with (vertical blanks per frame; 0 without drawing).
   int swapInterval() const;
+
+  // For GL objects made outside the renderer in its context (the UI's): `onLoss` runs once,
+  // just before that context goes (a restart in any mode, or the renderer's end), with the
+  // context still current, so they can be deleted while it lives; a later context needs new
+  // ones. Returns the id to forget it by; 0 (and nothing kept) without a context.
+  int OnContextLoss(std::function<void()> onLoss);
+  void ForgetContextLoss(int id);
+  // Makes the renderer's GL context current; false without one.
+  bool MakeContextCurrent();
 
   Screen& screen() { return screen_; }
   QualitySettings& quality() { return quality_; }
@@ -136,6 +146,8 @@ class Renderer : public engine::EngineService {
   bool renderedThisFrame_ = false;
   int capturesWritten_ = 0;
   bool batching_ = true;
+  std::vector<std::pair<int, std::function<void()>>> contextLoss_;
+  int nextContextLoss_ = 1;
 };
 
 // The runtime's renderer; installs one that draws nothing when there is none yet, so game

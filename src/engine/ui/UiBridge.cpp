@@ -30,6 +30,11 @@ common::Vector2 ScreenSize(const Runtime& rt) {
 }
 
 struct GlBackend::State {
+  ImGuiContext* gui = nullptr;
+  // The renderer whose context holds the objects below, and its promise to say before that
+  // context goes (0: no objects in any context).
+  render::Renderer* renderer = nullptr;
+  int watch = 0;
   bool initialised = false;
   bool failed = false;
   struct Uploaded {
@@ -39,25 +44,61 @@ struct GlBackend::State {
   std::map<const render::Texture*, Uploaded> textures;
   std::map<const render::Texture*, std::weak_ptr<render::Texture>> owners;
   SDL_Cursor* cursor = nullptr;
+
+  // Deletes every GL object of the UI; the context they live in is current. The next context
+  // gets new ones when the UI first draws into it.
+  void Release() {
+    for (auto& [tex, up] : textures)
+      if (up.name) glDeleteTextures(1, &up.name);
+    textures.clear();
+    owners.clear();
+    if (initialised) {
+      ImGuiContext* previous = ImGui::GetCurrentContext();
+      ImGui::SetCurrentContext(gui);
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui::SetCurrentContext(previous);
+    }
+    initialised = false;
+    failed = false;
+    renderer = nullptr;
+    watch = 0;
+  }
+
+  void DropCursor() {
+    if (!cursor) return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
 };
 
-GlBackend::GlBackend() : state_(std::make_unique<State>()) {}
+GlBackend::GlBackend(ImGuiContext* gui) : state_(std::make_unique<State>()) { state_->gui = gui; }
 
 GlBackend::~GlBackend() {
-  if (state_->cursor) {
-    SDL_SetCursor(SDL_GetDefaultCursor());
-    SDL_FreeCursor(state_->cursor);
-  }
-  // The context may already be gone with the renderer; GL names die with it.
-  if (state_->initialised && SDL_GL_GetCurrentContext()) {
-    for (auto& [tex, up] : state_->textures) glDeleteTextures(1, &up.name);
-    ImGui_ImplOpenGL3_Shutdown();
+  state_->DropCursor();
+  if (state_->watch) {
+    state_->renderer->ForgetContextLoss(state_->watch);
+    if (state_->renderer->MakeContextCurrent()) state_->Release();
   }
 }
 
-static bool Drawing(Runtime& rt) {
+bool GlBackend::showsCursor() const { return state_->cursor != nullptr; }
+
+// Makes the renderer's context current when it draws, and has the renderer tell before that
+// context goes: names made in one context mean nothing (or another object) in the next.
+bool GlBackend::Drawing(Runtime& rt) {
   auto* r = rt.Service<render::Renderer>();
-  return r && r->drawing() && SDL_GL_GetCurrentContext() != nullptr;
+  if (!r || !r->drawing() || !r->MakeContextCurrent()) return false;
+  State& s = *state_;
+  if (s.watch == 0) {
+    s.watch = r->OnContextLoss([&s] {
+      s.Release();
+      // The window the cursor was shown on goes with the context.
+      s.DropCursor();
+    });
+    s.renderer = r;
+  }
+  return s.renderer == r;
 }
 
 void GlBackend::Present(Runtime& rt, ImDrawData* data) {

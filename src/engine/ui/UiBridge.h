@@ -7,6 +7,7 @@
 #include "common/Vector.h"
 
 struct ImDrawData;
+struct ImGuiContext;
 
 namespace engine {
 class Runtime;
@@ -30,10 +31,12 @@ const input::InputState* Input(const Runtime& rt);
 common::Vector2 ScreenSize(const Runtime& rt);
 
 // GL side of the UI: the font atlas and pictures on the GPU, drawing the frame's lists, the
-// system cursor. Everything is a no-op while the renderer has no GL context.
+// system cursor. Everything is a no-op while the renderer has no GL context; when the renderer
+// restarts, the objects go with the old context and are made again in the new one.
 class GlBackend {
  public:
-  GlBackend();
+  // `gui` is the UI's own ImGui context, whose drawing state lives in the GL context.
+  explicit GlBackend(ImGuiContext* gui);
   ~GlBackend();
   GlBackend(const GlBackend&) = delete;
   GlBackend& operator=(const GlBackend&) = delete;
@@ -45,9 +48,12 @@ class GlBackend {
   // The system cursor: a picture with its hot spot (pixels from the top left). Null restores
   // the arrow. Returns false when the platform cannot show it (no window).
   bool SetCursor(const std::shared_ptr<render::Texture>& picture, common::Vector2 hotSpot);
+  // Whether a cursor picture is on show (it goes with the window it was shown on).
+  bool showsCursor() const;
 
  private:
   struct State;
+  bool Drawing(Runtime& rt);
   std::unique_ptr<State> state_;
 };
 

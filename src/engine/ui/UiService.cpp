@@ -95,7 +95,7 @@ UiService::UiService(Runtime& runtime, UiOptions options)
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; the renderer uploads it
   screen_ = CurrentScreenSize();
   ImGui::SetCurrentContext(previous);
-  gl_ = std::make_unique<bridge::GlBackend>();
+  gl_ = std::make_unique<bridge::GlBackend>(context_);
   // Those enabled before the service was installed.
   for (Canvas* c : runtime_.FindObjectsOfType<Canvas>())
     if (c->isActiveAndEnabled()) Track(c, true);
@@ -455,7 +455,7 @@ void UiService::OnGuiEnd() {
   Layout();
   DrawRetained(*ImGui::GetBackgroundDrawList());
   // A cursor chosen before the window existed is shown once it does.
-  if (cursor_ && !cursorShown_) cursorShown_ = gl_->SetCursor(cursor_, cursorHotSpot_);
+  if (cursor_ && !gl_->showsCursor()) gl_->SetCursor(cursor_, cursorHotSpot_);
   ImGui::Render();
   inFrame_ = false;
   gl_->Present(runtime_, ImGui::GetDrawData());
@@ -464,8 +464,7 @@ void UiService::OnGuiEnd() {
 bool UiService::SetCursor(std::shared_ptr<render::Texture> picture, common::Vector2 hotSpot) {
   cursor_ = std::move(picture);
   cursorHotSpot_ = hotSpot;
-  cursorShown_ = gl_->SetCursor(cursor_, cursorHotSpot_);
-  return cursorShown_;
+  return gl_->SetCursor(cursor_, cursorHotSpot_);
 }
 
 // --- drawing -------------------------------------------------------------------

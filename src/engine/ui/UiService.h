@@ -149,7 +149,6 @@ class UiService final : public EngineService {
   std::unique_ptr<bridge::GlBackend> gl_;
   std::shared_ptr<render::Texture> cursor_;
   common::Vector2 cursorHotSpot_;
-  bool cursorShown_ = false;
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;
   common::Vector2 screen_;
