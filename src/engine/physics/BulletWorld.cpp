@@ -667,9 +667,11 @@ void WorldImpl::PushTransforms() {
     RigidBody& body = *b.body;
     BodyParams want{body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic};
     if (!(want == b.params)) ApplyParams(b);
+    // The body holds on to its old shapes until it is rebuilt below.
+    retiredShapes_.clear();
     for (ColliderData* cd : b.solids) {
       if (CheckColliderChanged(*cd)) {
-        cd->shape.reset();
+        retiredShapes_.push_back(std::move(cd->shape));
         BuildColliderShape(*cd);
         b.shapeDirty = true;
       }
@@ -690,6 +692,7 @@ void WorldImpl::PushTransforms() {
       b.shapeDirty = b.shapeDirty || b.solids.size() > 1 || (b.solids.size() == 1 && !b.solids[0]->onBodyObject);
     }
     if (b.shapeDirty) RebuildBodyShape(b);
+    retiredShapes_.clear();
   }
   // Triggers on bodies may have changed or moved on their own.
   for (std::size_t i = 0; i < bodies.size(); ++i) {

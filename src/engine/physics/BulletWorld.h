@@ -197,6 +197,7 @@ class WorldImpl {
                                                 const std::function<std::unique_ptr<btCollisionShape>()>& make);
   std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
   std::size_t shapesAfterSweep_ = 0;
+  std::vector<std::shared_ptr<btCollisionShape>> retiredShapes_;
 
   std::vector<PairKey> prevContacts_;
   std::vector<PairKey> currentContacts_;
