@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
@@ -16,11 +17,13 @@
 namespace app {
 
 void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder) {
-  (void)rt;
-  (void)mode;
-  // Each service installs itself here, one line each, in dependency order:
+  // Each service installs itself here, in dependency order:
   // platform, input, physics, render, audio, ui, anim, nav.
-  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, {.dataFolder = dataFolder, .temporaryDataFolder = mode == HostMode::Headless && dataFolder.empty()}));
+  engine::platform::PlatformOptions platform;
+  platform.dataFolder = dataFolder;
+  // Headless runs must not touch a player's files unless told where to keep them.
+  platform.temporaryDataFolder = mode == HostMode::Headless && dataFolder.empty();
+  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, std::move(platform)));
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window
