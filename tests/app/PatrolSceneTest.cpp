@@ -91,7 +91,9 @@ TEST_F(PatrolSceneTest, VisitorsWalkTheirRoundsAndTheChaserReachesThePlayerAndAt
     std::set<std::string> states;
   };
   std::map<std::string, Watch> visitors = {
-      {"Visitor 1", {rt.Find("Route A")}}, {"Visitor 2", {rt.Find("Route A")}}, {"Visitor 3", {rt.Find("Route B")}}};
+      {"Visitor 1", {rt.Find("Route A"), {}, {}}},
+      {"Visitor 2", {rt.Find("Route A"), {}, {}}},
+      {"Visitor 3", {rt.Find("Route B"), {}, {}}}};
   bool attacked = false;
   float nearest = 1e9f;
   for (int frame = 0; frame < 60 * 25; ++frame) {
