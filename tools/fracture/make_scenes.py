@@ -77,7 +77,7 @@ def ground(size):
 
 def sun():
     return {
-        "name": "Sun", "rotation": [50, -30, 0],
+        "name": "Sun", "rotation": [45, 60, 0],
         "components": [{"type": "Light", "fields": {"lightType": "Directional", "intensity": 1.0, "shadows": "Soft"}}],
     }
 
@@ -124,7 +124,7 @@ def canvas(children):
 
 def sandbox():
     camera = {
-        "id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -12], "rotation": [3, 0, 0],
+        "id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -12], "rotation": [10, 0, 0],
         "components": [
             {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 6, "farClipPlane": 200}},
             {"type": "AudioListener"},
