@@ -87,10 +87,10 @@ TEST_F(WallTest, StruckWallGivesWayWhereItIsHit) {
 TEST_F(WallTest, StruckWallStandsAwayFromTheBlow) {
   // The blow wakes the whole wall; far from it the bricks must settle where they were, not
   // slump or topple.
-  WallLayout spec;
-  spec.rows = 20;
-  spec.columns = 30;
-  std::vector<SceneObject*> bricks = BuildWall(rt, spec);
+  WallLayout layout;
+  layout.rows = 20;
+  layout.columns = 30;
+  std::vector<SceneObject*> bricks = BuildWall(rt, layout);
   std::vector<Vector3> built;
   for (SceneObject* b : bricks) built.push_back(b->transform().position());
   Steps(5);
