@@ -21,7 +21,7 @@ bool AnimService::ReadJson(const std::string& path, Json& out, ReadContext& ctx)
   text << in.rdbuf();
   try {
     out = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, or a number too large
     // e.what() carries the line and column of the fault.
     std::string what = e.what();
     auto cut = what.find("] ");

@@ -32,8 +32,9 @@ bool SceneReader::Parse(const std::string& text, Json& out) {
   try {
     out = Json::parse(text);
     return true;
-  } catch (const Json::parse_error& e) {
-    // nlohmann's text names the line and column; keep its reason, drop its prefix.
+  } catch (const Json::exception& e) {
+    // A syntax fault, or a number too large for a double. nlohmann's text names the line and
+    // column; keep its reason, drop its prefix.
     std::string what = e.what();
     auto pos = what.find("] ");
     return At("", "syntax error: " + (pos == std::string::npos ? what : what.substr(pos + 2)));

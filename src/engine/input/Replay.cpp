@@ -266,7 +266,7 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& err) {
+  } catch (const json::exception& err) {  // syntax, or a number too large
     // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest is the reason.
     std::string what = err.what();
     auto cut = what.find("] ");

@@ -111,6 +111,7 @@ TEST_F(SceneFileTest, ABrokenFileIsRefusedWholeWithOneLineNamingFilePlaceAndReas
   Write("templates/Broken.json", R"({"components": [{"type": "Nope"}]})");
   const BadFile cases[] = {
       {"syntax", R"({"objects": [ {"name": "A",, } ]})", nullptr},
+      {"number past a double", R"({"objects": [{"position": [0, 4e999, 0]}]})", nullptr},
       {"unknown type", R"({"objects": [{"name": "A"}, {"components": [{"type": "Rekorder"}]}]})",
        "scenes/Bad.json: /objects/1/components/0/type: unknown component type \"Rekorder\""},
       {"unknown field", R"({"objects": [{"components": [{"type": "Recorder", "fields": {"lable": "x"}}]}]})",

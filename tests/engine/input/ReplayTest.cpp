@@ -42,6 +42,8 @@ struct BadFile {
 TEST_F(ReplayTest, BadFilesAreRefusedWithOneLineNamingFileEntryAndReason) {
   const BadFile cases[] = {
       {"NotJson", "[{\"frame\": 0,", "does not parse: parse error at line 1, column 14"},
+      {"NumberPastADouble", R"([{"frame": 0, "event": "pointerMove", "x": 4e999, "y": 0}])",
+       "does not parse: number overflow parsing '4e999'"},
       {"NotAList", "{\"frame\": 0}", "expected a list of timed input events"},
       {"UnknownKey", R"([{"frame": 0, "event": "keyDown", "key": "A"}, {"frame": 1, "event": "keyUp", "key": "Hyper"}])",
        "entry 1: unknown key \"Hyper\""},
