@@ -2,6 +2,10 @@
 // advert takes a click fed through the input service, as a player's would be.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdvertOverlayGui.h"
@@ -16,16 +20,35 @@
 namespace engine::platform {
 namespace {
 
-TEST(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
-  platform_test::TempFolder dir;
+RuntimeOptions ContentOptions() {
   const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+  return {.contentDir = content ? content : "", .echoLog = false, .captureLog = true};
+}
+
+PlatformOptions InFolder(const std::string& folder) {
   PlatformOptions options;
-  options.dataFolder = dir.path();
-  PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, std::move(options)));
+  options.dataFolder = folder;
+  return options;
+}
+
+// The platform with the advert stand-in drawn by the UI, fed by replayed input.
+class AdvertOverlayGui : public testing::Test {
+ protected:
+  platform_test::TempFolder dir;
+  Runtime rt{ContentOptions()};
+  PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, InFolder(dir.path())));
   input::Input& in = input::InstallInput(rt, input::InputSourceKind::Replay);
   ui::UiService& ui = *rt.AddService(std::make_unique<ui::UiService>(rt));
 
+  // The middle of the advert's close control, in input positions (origin at the bottom left).
+  common::Vector2 CloseCentre() const {
+    const common::Vector2 screen = ui.screenSize();
+    const OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
+    return {close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)};
+  }
+};
+
+TEST_F(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
   DesktopAdverts& ads = platform.testAdverts();
   ads.Initialise(platform.config().videoGameId, true);
   ads.SetBannerPosition(BannerPosition::TopCenter);
@@ -35,11 +58,7 @@ TEST(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
   ASSERT_TRUE(ads.overlay().fullScreen);
   rt.Tick(0.02f);
 
-  const common::Vector2 screen = ui.screenSize();
-  OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
-  // Input positions have their origin at the bottom left.
-  common::Vector2 at{close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)};
-  in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+  in.Queue(input::InputEvent::PointerMove(CloseCentre(), {0.0f, 0.0f}));
   rt.Tick(0.02f);
   in.Queue(input::InputEvent::ButtonDown(0));
   rt.Tick(0.02f);
@@ -53,16 +72,7 @@ TEST(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
     if (e.level != common::LogLevel::Info && e.text.find("font") == std::string::npos) ADD_FAILURE() << e.text;
 }
 
-TEST(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
-  platform_test::TempFolder dir;
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
-  PlatformOptions options;
-  options.dataFolder = dir.path();
-  PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, std::move(options)));
-  input::Input& in = input::InstallInput(rt, input::InputSourceKind::Replay);
-  ui::UiService& ui = *rt.AddService(std::make_unique<ui::UiService>(rt));
-
+TEST_F(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
   // The game's own screen: a button over the whole of it, and the event system.
   rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
   SceneObject* canvas = rt.CreateObject("Canvas");
@@ -100,8 +110,7 @@ TEST(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(ads.overlay().fullScreen);
 
-  OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
-  tap({close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)});
+  tap(CloseCentre());
   EXPECT_FALSE(ads.overlay().fullScreen);
   EXPECT_EQ(clicks, 1);  // the close press was the advert's
   tap(middle);
