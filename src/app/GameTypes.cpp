@@ -1,7 +1,10 @@
 #include "app/GameTypes.h"
 
+#include "actors/ActorsTypes.h"
 #include "app/DemoComponents.h"
+#include "building/BuildingTypes.h"
 #include "camera/CameraTypes.h"
+#include "construction/ConstructionTypes.h"
 #include "destruction/DestructionTypes.h"
 #include "weapons/WeaponsTypes.h"
 #include "engine/anim/AnimTypes.h"
@@ -14,6 +17,7 @@
 #include "engine/ui/UiTypes.h"
 #include "menus/MenuTypes.h"
 #include "services/ServicesTypes.h"
+#include "time/TimeTypes.h"
 
 namespace app {
 
@@ -31,6 +35,10 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
   engine::ui::RegisterUiTypes(registry);
   menus::RegisterMenuTypes(registry);
   services::RegisterServicesTypes(registry);
+  timecontrol::RegisterTimeTypes(registry);
+  BuildSystem::RegisterBuildingTypes(registry);
+  construction::RegisterConstructionTypes(registry);
+  actors::RegisterActorsTypes(registry);
 }
 
 }  // namespace app
