@@ -16,7 +16,7 @@
 
 namespace app {
 
-void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder) {
+void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder, bool draw) {
   // Each service installs itself here, in dependency order:
   // platform, input, physics, render, audio, ui, anim, nav.
   engine::platform::PlatformOptions platform;
@@ -26,8 +26,9 @@ void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& data
   engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, std::move(platform)));
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
-  engine::render::InstallRenderer(rt, mode == HostMode::Game ? engine::render::RenderMode::Window
-                                                           : engine::render::RenderMode::Offscreen);
+  engine::render::InstallRenderer(rt, !draw                   ? engine::render::RenderMode::Null
+                                     : mode == HostMode::Game ? engine::render::RenderMode::Window
+                                                              : engine::render::RenderMode::Offscreen);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
   rt.AddService(std::make_unique<engine::ui::UiService>(rt));
   engine::anim::InstallAnim(rt);

@@ -12,7 +12,8 @@ enum class HostMode {
 };
 
 // `dataFolder`: where the game keeps its files; empty: the player's own folder in a game, a
-// fresh temporary one when headless.
-void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder = {});
+// fresh temporary one when headless. `draw` false installs the null renderer (nothing is drawn,
+// cameras still convert screen points): long runs that only check what the game does.
+void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& dataFolder = {}, bool draw = true);
 
 }  // namespace app

@@ -17,6 +17,9 @@ class EngineService {
   virtual void OnGuiEnd() {}
   // 6. After removals and any scene load (presenting, mixing).
   virtual void OnFrameEnd() {}
+  // A scene load has removed the old scene's objects and is about to create the new scene's:
+  // state that must not carry from one scene into the next starts afresh here.
+  virtual void OnSceneUnloaded() {}
   // A scene was loaded and its objects created.
   virtual void OnSceneLoaded() {}
   // The application gained or lost focus; quit was asked for.

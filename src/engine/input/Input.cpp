@@ -109,8 +109,12 @@ void Input::OnFrameBegin() {
 
   UpdateVirtuals();
 
-  if (kind_ == InputSourceKind::Live && state_.KeyDown(kRecordToggleKey))
-    ToggleRecording(state_.KeyHeld(Key::LeftShift) || state_.KeyHeld(Key::RightShift));
+  if (kind_ == InputSourceKind::Live && state_.KeyDown(kRecordToggleKey)) {
+    // A quick Shift+F9 can go down and up again between two frames: Shift then reads as pressed
+    // (and released) in this frame without being held at its end.
+    auto shift = [this](Key k) { return state_.KeyHeld(k) || state_.KeyDown(k) || state_.KeyUp(k); };
+    ToggleRecording(shift(Key::LeftShift) || shift(Key::RightShift));
+  }
 }
 
 void Input::OnFrameEnd() {

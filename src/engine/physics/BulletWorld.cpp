@@ -39,6 +39,10 @@ float Positive(float v, float fallback) { return std::isfinite(v) && v > 1e-4f ?
 }  // namespace
 
 WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o.runtime()), settings(s) {
+  MakeBulletWorld();
+}
+
+void WorldImpl::MakeBulletWorld() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
@@ -58,6 +62,42 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o
   info.m_splitImpulsePenetrationThreshold = kSplitImpulseDepth;
   // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
   gDeactivationTime = settings.sleepDelay;
+}
+
+void WorldImpl::StartAfresh() {
+  // Whatever outlived the scene (objects kept on load) leaves the old world first and joins the
+  // new one afterwards, in the order it first joined.
+  std::vector<BodyData*> inWorld;
+  for (JointData* j : joints) DropJoint(*j);
+  for (BodyData* b : bodies)
+    if (b->rb->isInWorld()) {
+      world->removeRigidBody(b->rb.get());
+      inWorld.push_back(b);
+    }
+  std::vector<ColliderData*> ownInWorld;
+  for (ColliderData* cd : statics)
+    if (cd->own && cd->own->getBroadphaseHandle()) {
+      world->removeCollisionObject(cd->own.get());
+      ownInWorld.push_back(cd);
+    }
+  // The broadphase tree, the pair cache and the solver all remember what came before; the order
+  // of pairs and so every result of the solver follows from them. New ones, as at start.
+  world.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  config.reset();
+  MakeBulletWorld();
+  for (BodyData* b : inWorld) AddBodyToWorld(*b);
+  for (ColliderData* cd : ownInWorld) AddOwnObject(*cd);
+  for (JointData* j : joints) BuildJoint(*j);
+  prevContacts_.clear();
+  currentContacts_.clear();
+  pendingContacts_.clear();
+  prevTriggers_.clear();
+  lastStep_ = 0.0f;
+  // Join order decides query order and pair keys: an empty world counts from the start again.
+  if (bodies.empty() && statics.empty() && joints.empty()) nextSerial = 1;
 }
 
 WorldImpl::~WorldImpl() {

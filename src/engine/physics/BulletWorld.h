@@ -137,6 +137,10 @@ class WorldImpl {
   void WakeWhatRestsOn(const btCollisionObject& o);
   void SetBodyPose(BodyData& b, const btTransform& t);  // body and transform
 
+  // A new Bullet world with nothing remembered from the old one (scene loads); kept members
+  // join it again.
+  void StartAfresh();
+
   // --- stepping ---
   void Step(float dt);
   void PushTransforms();
@@ -169,6 +173,7 @@ class WorldImpl {
   PhysicsWorld::MeshSource meshSource;
 
  private:
+  void MakeBulletWorld();
   BodyData* NearestBody(Collider& c, const BodyData* excluding) const;
   void Home(ColliderData& cd, const BodyData* excluding);
   void Detach(ColliderData& cd);

@@ -46,6 +46,8 @@ void PhysicsWorld::Simulate(float step) {
   impl_->Step(step);
 }
 
+void PhysicsWorld::OnSceneUnloaded() { impl_->StartAfresh(); }
+
 void PhysicsWorld::SyncTransforms() { impl_->PushTransforms(); }
 
 void PhysicsWorld::SetMeshSource(MeshSource source) { impl_->meshSource = std::move(source); }

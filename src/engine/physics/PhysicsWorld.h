@@ -110,6 +110,9 @@ class PhysicsWorld : public EngineService {
 
   // EngineService
   void OnFixedStep() override;
+  // Each scene starts in a new Bullet world, so a scene restarted in a running game steps
+  // exactly as it does in a fresh process (recordings replay step for step).
+  void OnSceneUnloaded() override;
 
   detail::WorldImpl& impl() const { return *impl_; }
 

@@ -330,17 +330,26 @@ TEST_F(SdlInputTest, F9RecordsIntoTheRecordingFolderAndShiftF9RestartsTheSceneWi
     for (const auto& e : fs::directory_iterator(dir / "rec")) found.push_back(e.path());
     return found;
   };
-  auto press = [&](std::vector<SDL_Scancode> keys) {
+  // Held across a frame, or tapped: down and up again between two frames, as a quick player does.
+  auto press = [&](std::vector<SDL_Scancode> keys, bool tapped = false) {
     for (SDL_Scancode k : keys) KeyEvent(k, true);
-    rt.Tick(kFrame);
+    if (!tapped) rt.Tick(kFrame);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyEvent(*it, false);
+    if (tapped) rt.Tick(kFrame);
   };
 
-  for (bool shift : {false, true}) {
-    SCOPED_TRACE(shift ? "Shift+F9" : "F9");
+  struct Case {
+    const char* name;
+    bool shift;
+    bool tapped;
+  };
+  for (const Case& c : {Case{"F9", false, false}, Case{"Shift+F9", true, false}, Case{"Shift+F9 tapped", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool shift = c.shift;
     for (const auto& f : recordings()) fs::remove(f);
     rt.log().Clear();
-    press(shift ? std::vector<SDL_Scancode>{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F9} : std::vector<SDL_Scancode>{SDL_SCANCODE_F9});
+    press(shift ? std::vector<SDL_Scancode>{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F9} : std::vector<SDL_Scancode>{SDL_SCANCODE_F9},
+          c.tapped);
     ASSERT_TRUE(in.recording());
     EXPECT_EQ(rt.Find("Added while playing") == nullptr, shift) << "only Shift+F9 restarts the scene";
     EXPECT_NE(rt.Find("Marker"), nullptr);
