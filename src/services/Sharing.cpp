@@ -68,6 +68,8 @@ void ShareScreen::OnShareButtonClick() {
   StartRoutine(Share());
 }
 
+void ShareScreen::OnStart() { isFocus_ = runtime().hasFocus(); }
+
 engine::Routine ShareScreen::Share() {
   isProcessing_ = true;
   co_await engine::WaitEndOfFrame{};

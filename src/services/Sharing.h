@@ -23,6 +23,9 @@ class ShareScreen : public engine::Component {
     t.Operation("OnShareButtonClick", &ShareScreen::OnShareButtonClick);
   }
 
+  // The focus is announced only when it changes: a button made in a focused window would
+  // otherwise wait for focus for good after its first share.
+  void OnStart() override;
   void OnFocus(bool hasFocus) override { isFocus_ = hasFocus; }
   // A press while a share is under way is ignored.
   void OnShareButtonClick();

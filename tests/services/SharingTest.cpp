@@ -97,6 +97,7 @@ TEST_F(SharingTest, ShareButtonCapturesTheScreenAndSendsOneShareSheetForTwoPress
   Frames(1);
   share->OnShareButtonClick();
   share->OnShareButtonClick();
+  rt().NotifyFocus(false);  // the share sheet comes up over the game
   EXPECT_TRUE(share->isProcessing());
   EXPECT_EQ(share->shareMessage(), " Wow what a cool game! Download faster. =) https://example.org/s");
   // A paused game shares all the same: the waits are end of frame and real time.
@@ -140,19 +141,33 @@ TEST_F(SharingTest, ShareButtonCapturesTheScreenAndSendsOneShareSheetForTwoPress
   EXPECT_EQ(Count("new "), 2);
 }
 
+// Off Android the share keeps the capture and waits only for the focus, which a button made in
+// a focused window already has: each press shares, not just the first. One made while the window
+// is in the background waits until it comes back.
 TEST_F(SharingTest, WithoutAndroidTheShareKeepsTheCaptureAndWaitsForFocus) {
   Start();
   Draw();
   auto* share = Add<ShareScreen>("Share");
   Frames(1);
-  share->OnShareButtonClick();
-  Seconds(1.0);
-  EXPECT_TRUE(fs::exists(Path("data/Screen.png")));
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    fs::remove(Path("data/Screen.png"));
+    share->OnShareButtonClick();
+    Seconds(1.0);
+    EXPECT_TRUE(fs::exists(Path("data/Screen.png")));
+    EXPECT_FALSE(share->isProcessing());
+  }
   EXPECT_EQ(Errors(), 0);  // no Android call was tried
-  EXPECT_TRUE(share->isProcessing());
+
+  rt().NotifyFocus(false);
+  auto* later = Add<ShareScreen>("Share made in the background");
+  Frames(1);
+  later->OnShareButtonClick();
+  Seconds(1.0);
+  EXPECT_TRUE(later->isProcessing());
   rt().NotifyFocus(true);
   Frames(2);
-  EXPECT_FALSE(share->isProcessing());
+  EXPECT_FALSE(later->isProcessing());
 }
 
 TEST_F(SharingTest, AFailedAndroidCallEndsTheShareAndKeepsTheButtonBusy) {

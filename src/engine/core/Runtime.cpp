@@ -493,6 +493,7 @@ void Runtime::NotifySceneLoaded() {
 // --- application -----------------------------------------------------------------
 
 void Runtime::NotifyFocus(bool hasFocus) {
+  hasFocus_ = hasFocus;
   for (auto& s : services_) s.service->OnFocus(hasFocus);
   for (SceneObject* o : AllObjects())
     for (std::size_t i = 0; i < o->components_.size(); ++i)

@@ -109,6 +109,9 @@ class Runtime {
 
   // --- application ---------------------------------------------------------
   void NotifyFocus(bool hasFocus);
+  // Whether the application has the input focus now (true until told otherwise). Components
+  // made while the focus is steady read it at start: the notification comes only on a change.
+  bool hasFocus() const { return hasFocus_; }
   // Tells every component and service, then asks the main loop to stop.
   void Quit();
   bool quitRequested() const { return quitRequested_; }
@@ -188,6 +191,7 @@ class Runtime {
   uint64_t nextCallSeq_ = 1;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
+  bool hasFocus_ = true;
 };
 
 }  // namespace engine
