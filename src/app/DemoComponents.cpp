@@ -14,12 +14,6 @@ void Spinner::OnFrame() {
   transform().Rotate(common::Vector3::Up(), degreesPerSecond * runtime().time().deltaTime(), engine::Space::World);
 }
 
-void TickLogger::OnStart() { InvokeRepeating("Tick", interval, interval); }
-
-void TickLogger::Tick() {
-  log().Info(message + " at " + common::FormatFloat(static_cast<float>(runtime().time().time()), 2) + " s");
-}
-
 void RouteWalker::GoTo(int point) {
   engine::SceneObject* r = route.get();
   auto* agent = GetComponent<engine::nav::NavAgent>();
@@ -72,7 +66,6 @@ void Chaser::OnFrame() {
 
 void RegisterDemoTypes(engine::TypeRegistry& registry) {
   registry.Register<Spinner>("Spinner");
-  registry.Register<TickLogger>("TickLogger");
   registry.Register<RouteWalker>("RouteWalker");
   registry.Register<Chaser>("Chaser");
 }

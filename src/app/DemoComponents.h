@@ -1,7 +1,7 @@
 #pragma once
 // Small components for the demo scenes played before the game's own scenes exist: a spinner
-// that turns its object, a clock that logs once a second, and the figures of the patrol scene
-// that walk over the navigation mesh with their animators.
+// that turns its object, and the figures of the patrol scene that walk over the navigation mesh
+// with their animators.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -19,18 +19,6 @@ class Spinner : public engine::Component {
     t.Field("degreesPerSecond", &Spinner::degreesPerSecond);
   }
   void OnFrame() override;
-};
-
-class TickLogger : public engine::Component {
- public:
-  float interval = 1.0f;
-  std::string message = "tick";
-
-  static void Describe(engine::TypeBuilder<TickLogger>& t) {
-    t.Field("interval", &TickLogger::interval).Field("message", &TickLogger::message).Operation("Tick", &TickLogger::Tick);
-  }
-  void OnStart() override;
-  void Tick();
 };
 
 // Walks its object's navigation agent round the children of `route`, in order and without end,

@@ -161,7 +161,7 @@ void SettingsManager::LoadSettings() {
   }
   auto result = runtime().Service<PlatformServices>()->ReadDataFile(kFileName);
   if (result.status == ReadStatus::Missing) {
-    log().Warning("Settings file " + path + " not found; the default settings stay");
+    log().Info("Settings file " + path + " not found; the default settings stay");
     fileState_ = FileState::Missing;
     return;
   }

@@ -86,7 +86,7 @@ TEST_F(SettingsScene, EverySettingIsWiredToItsControl) {
   const auto& cursor = rt.Service<engine::ui::UiService>()->cursor();
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->path, "textures/cursor.png");
-  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + " not found; the default settings stay"));
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Info, "Settings file " + FilePath() + " not found; the default settings stay"));
   EXPECT_EQ(Errors(), 0);
 
   // Large enough for a finger: on a phone held sideways a tenth of the screen's height is

@@ -135,7 +135,7 @@ class SettingsTest : public testing::Test {
 
 TEST_F(SettingsTest, FirstStartKeepsTheControlsAndApplyStoresTheRecordsDefaults) {
   Start();
-  EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + " not found; the default settings stay"));
+  EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Info, "Settings file " + FilePath() + " not found; the default settings stay"));
   EXPECT_EQ(Errors(), 0);
   EXPECT_FLOAT_EQ(slider->value, 0.8f);
   EXPECT_EQ(manager->gameSettings, GameSettings{});

@@ -51,6 +51,9 @@ std::string FreshWaveFile() {
 }
 
 constexpr int kLoopbackFrequency = 22050;
+// The whole mix plays 6 dB down, so that a few full-scale sounds at once (every brick of a
+// struck wall) add up without reaching the top; the device's limiter holds anything beyond.
+constexpr float kMixHeadroom = 0.5f;
 constexpr std::size_t kMaxVoices = 200;  // OpenAL Soft's default pool is 256 sources
 
 }  // namespace
@@ -200,7 +203,7 @@ AudioSystem::AudioSystem(engine::Runtime& rt, AudioMode mode, AudioOptions optio
     im.device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!im.device) return;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, kLoopbackFrequency, 0};
+                            ALC_FREQUENCY, kLoopbackFrequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     im.context = alcCreateContext(im.device, attrs);
     if (!im.context) {
       alcCloseDevice(im.device);
@@ -242,7 +245,9 @@ AudioSystem::AudioSystem(engine::Runtime& rt, AudioMode mode, AudioOptions optio
   }
 
   if (im.device && !im.loopback) {
-    const ALCint attrs[] = {ALC_FREQUENCY, options_.frequency, 0};
+    // The limiter keeps many loud sounds at once (a big ball into a wall of bricks) from
+    // clipping: the mix is turned down for a moment instead.
+    const ALCint attrs[] = {ALC_FREQUENCY, options_.frequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     im.context = alcCreateContext(im.device, attrs);
     if (!im.context) {
       alcCloseDevice(im.device);
@@ -465,7 +470,7 @@ void AudioSystem::OnFrameEnd() {
     alListenerfv(AL_POSITION, p);
     alListenerfv(AL_ORIENTATION, o);
   }
-  alListenerf(AL_GAIN, mixer_->masterGain());
+  alListenerf(AL_GAIN, mixer_->masterGain() * kMixHeadroom);
 
   // Copy: a source started here may not change the list, but play-on-awake calls come back in.
   std::vector<AudioSource*> sources = im.sources;

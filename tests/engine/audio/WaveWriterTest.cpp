@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -81,6 +82,47 @@ TEST(WaveWriter, HearsTheLowPassFilterAndTheMasterVolume) {
   EXPECT_LT(muffled.highShare, open.highShare * 0.25);
   EXPECT_NEAR(quiet.highShare, open.highShare, 0.05);
   EXPECT_NEAR(quiet.power / open.power, 0.01, 0.004);
+}
+
+// Loud sounds on top of each other (a big ball striking a wall of bricks) must not clip: the
+// mix keeps headroom, and the device's limiter holds what goes past it. Two near-full-scale
+// tones at once would reach about 1.8.
+TEST(WaveWriter, ManyLoudSoundsAtOnceAreLimitedInsteadOfClipped) {
+  std::string file;
+  {
+    engine::Runtime rt({.echoLog = false, .captureLog = true});
+    AudioSystem& audio = InstallAudio(rt, AudioMode::Wave);
+    file = audio.waveFile();
+    ASSERT_TRUE(audio.mixing());
+    const int rate = 44100;
+    std::vector<float> tone(static_cast<std::size_t>(rate / 2));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = 0.9f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / static_cast<float>(rate));
+    auto clip = AudioClip::FromSamples("tone", tone, 1, rate);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 2; ++i) {
+      auto* source = rt.CreateObject("Speaker " + std::to_string(i))->AddComponent<AudioSource>();
+      source->SetPlayOnAwake(false);
+      source->SetClip(clip);
+      sources.push_back(source);
+    }
+    rt.Tick(0.02f);
+    for (AudioSource* s : sources) s->Play();
+    Wait(0.8f);
+  }
+  std::string error;
+  auto mix = LoadWavFile(file, "mix", error);
+  ASSERT_TRUE(mix) << error;
+  std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+  const auto s = testaudio::FirstChannel(*mix);
+  std::size_t loud = 0, clipped = 0;
+  for (float v : s) {
+    loud += std::fabs(v) > 0.3f;
+    clipped += std::fabs(v) >= 0.999f;
+  }
+  ASSERT_GT(loud, s.size() / 20) << "the tones were heard";
+  RecordProperty("clipped_share", std::to_string(static_cast<double>(clipped) / static_cast<double>(loud)));
+  EXPECT_LT(clipped, loud / 100) << clipped << " of " << loud << " loud samples sit at full scale";
 }
 
 }  // namespace
