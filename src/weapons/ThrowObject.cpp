@@ -40,11 +40,6 @@ const std::shared_ptr<engine::render::Material>& BallMaterial() {
 
 }  // namespace
 
-bool PrimaryPointerPressed(engine::Runtime& rt) {
-  auto* input = rt.Service<engine::input::Input>();
-  return input && input->PointerPressed(0);
-}
-
 engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force) {
   engine::Runtime& rt = thrower.runtime();
   const engine::Transform& from = thrower.transform();

@@ -5,6 +5,7 @@
 #include "common/Vector.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/PointerPress.h"
 
 namespace engine {
 class SceneObject;
@@ -16,8 +17,7 @@ namespace weapons {
 // the ball object (already pushed, armed and doomed).
 engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force);
 
-// True in the frame in which the primary pointer button went down.
-bool PrimaryPointerPressed(engine::Runtime& rt);
+using engine::input::PrimaryPointerPressed;
 
 class ThrowObject : public engine::Component {
  public:

@@ -3,9 +3,10 @@
 // its named operations. Scene and template files, cloning, delayed calls and UI bindings all
 // go through it. A type describes itself next to its class:
 //
-//   static void Describe(engine::TypeBuilder<ThrowObject>& t) {
-//     t.Field("force", &ThrowObject::force).Operation("Throw", &ThrowObject::Throw);
+//   static void Describe(engine::TypeBuilder<DWGDestroyer>& t) {
+//     t.Field("radius", &DWGDestroyer::radius).Field("force", &DWGDestroyer::force);
 //   }
+//   static void Describe(engine::TypeBuilder<ThrowObject>& t) { t.Operation("FireBall", &ThrowObject::FireBall); }
 //
 // and is registered in its subsystem's explicit list with registry.Register<ThrowObject>("ThrowObject").
 #include <functional>

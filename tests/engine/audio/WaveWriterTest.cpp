@@ -90,7 +90,7 @@ TEST(WaveWriter, HearsTheLowPassFilterAndTheMasterVolume) {
 TEST(WaveWriter, ManyLoudSoundsAtOnceAreLimitedInsteadOfClipped) {
   std::string file;
   {
-    engine::Runtime rt({.echoLog = false, .captureLog = true});
+    engine::Runtime rt({.contentDir = "", .echoLog = false, .captureLog = true});
     AudioSystem& audio = InstallAudio(rt, AudioMode::Wave);
     file = audio.waveFile();
     ASSERT_TRUE(audio.mixing());

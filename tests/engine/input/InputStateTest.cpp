@@ -4,6 +4,7 @@
 #include "InputFixture.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/PointerPress.h"
 
 using namespace inputtest;
 using engine::input::InputEvent;
@@ -34,21 +35,36 @@ bool Nothing(engine::input::Input& in) {
          !in.ButtonHeld("Fire1") && !in.ButtonReleased("Fire1");
 }
 
+// The shared press tests that every subsystem's components use read the same.
 TEST_P(PressTest, PressIsTrueInExactlyOneFrameAndAHoldFiresNothingMore) {
+  using engine::input::PrimaryPointerHeld;
+  using engine::input::PrimaryPointerPressed;
+  using engine::input::PrimaryPointerReleased;
   Tick({GetParam().down});
   EXPECT_TRUE(Pressed(input_));
   EXPECT_TRUE(Held(input_));
+  EXPECT_TRUE(PrimaryPointerPressed(rt_) && PrimaryPointerHeld(rt_) && !PrimaryPointerReleased(rt_));
   for (int f = 0; f < 5; ++f) {
     Tick();
     EXPECT_FALSE(input_.PointerPressed(0)) << "frame " << f;
     EXPECT_FALSE(input_.ButtonPressed("Fire1")) << "frame " << f;
     EXPECT_TRUE(Held(input_)) << "frame " << f;
+    EXPECT_TRUE(!PrimaryPointerPressed(rt_) && PrimaryPointerHeld(rt_)) << "frame " << f;
   }
   Tick({GetParam().up});
   EXPECT_TRUE(Released(input_));
   EXPECT_FALSE(input_.PointerHeld(0));
+  EXPECT_TRUE(PrimaryPointerReleased(rt_) && !PrimaryPointerHeld(rt_));
   Tick();
   EXPECT_TRUE(Nothing(input_));
+  EXPECT_FALSE(PrimaryPointerPressed(rt_) || PrimaryPointerHeld(rt_) || PrimaryPointerReleased(rt_));
+}
+
+TEST(PointerPress, ARuntimeWithoutInputReadsNothingPressed) {
+  engine::Runtime bare({.contentDir = "", .echoLog = false, .captureLog = true});
+  bare.Tick(kFrame);
+  EXPECT_FALSE(engine::input::PrimaryPointerPressed(bare) || engine::input::PrimaryPointerHeld(bare) ||
+               engine::input::PrimaryPointerReleased(bare));
 }
 
 TEST_P(PressTest, PressAndReleaseBetweenTwoFramesStillCountsAsAPress) {
