@@ -8,6 +8,10 @@
 #include "weapons/MyScript.h"
 #include "weapons/ThrowObject.h"
 #include "camera/FirstPersonWalker.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UiService.h"
 
 namespace game_test {
 namespace {
@@ -194,10 +198,14 @@ TEST_F(BurstTest, FreesAndPushesTaggedBodiesInReachOnceAtFirstContact) {
   EXPECT_TRUE(untagged->GetComponent<RigidBody>()->isKinematic);
   EXPECT_TRUE(lower->GetComponent<RigidBody>()->isKinematic);
 
-  // Spent: a tagged body it meets afterwards is released by nothing but collision.
-  SceneObject* later = Frozen({0.5f, 1.6f, 0}, "Destructible");
-  Frames(5);
+  // Spent: a tagged body it strikes afterwards is not released (collision alone cannot free a
+  // frozen body). The brick stands in the ball's way along z, clear of the others.
+  SceneObject* later = Frozen({0, 0.55f, 2.0f}, "Destructible");
+  ball->GetComponent<RigidBody>()->SetVelocity({0, 0, 6.0f});
+  Frames(30);
+  EXPECT_LT(ball->transform().position().z, 1.3f) << "the ball struck the brick and stopped short of it";
   EXPECT_TRUE(later->GetComponent<RigidBody>()->isKinematic);
+  EXPECT_EQ(later->transform().position(), (Vector3{0, 0.55f, 2.0f}));
 }
 
 TEST_F(BurstTest, ABodyOnAParentIsNeitherReleasedNorPushed) {
@@ -216,21 +224,35 @@ TEST_F(BurstTest, ABodyOnAParentIsNeitherReleasedNorPushed) {
   EXPECT_EQ(parent->transform().position(), (Vector3{1.0f, 1.0f, 0}));
 }
 
-TEST(MyScriptTest, HandsTheJoystickDirectionToTheWalkerUnchanged) {
-  engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+// A finger on the on-screen stick walks the player: the walker gets the stick's direction as it
+// is, and without a stick the walker's own value stands.
+TEST_F(GameFixture, MyScriptHandsTheJoystickDirectionToTheWalkerUnchanged) {
+  rt.AddService(std::make_unique<engine::ui::UiService>(rt));
+  rt.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<engine::ui::Canvas>();
+  SceneObject* stick = rt.CreateObject("Stick", canvas);
+  auto* rect = stick->AddComponent<engine::ui::RectLayout>();
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+  rect->size = {200, 200};  // base centred at (100, 100), radius 100
+  auto* joystick = stick->AddComponent<engine::ui::Joystick>();
   SceneObject* player = rt.CreateObject("Player");
   auto* walker = player->AddComponent<camera::FirstPersonWalker>();
   auto* bridge = player->AddComponent<weapons::MyScript>();
-  SceneObject* stick = rt.CreateObject("Stick");
-  auto* joystick = stick->AddComponent<engine::ui::Joystick>();
   bridge->MoveJoystick = joystick;
-  walker->runAxis = {0.3f, 0.3f};
-  rt.Tick(1.0f / 60.0f);
-  // Nobody touches the joystick: it reads zero, and the walker is told zero.
-  EXPECT_EQ(walker->runAxis, (common::Vector2{0, 0}));
+  Frames(1);
+
+  input->Queue(engine::input::InputEvent::TouchDown(0, {160, 180}));
+  Frames(2);
+  ASSERT_GT(joystick->Direction().y, 0.5f) << "the finger pushes the stick up and to the right";
+  EXPECT_EQ(walker->runAxis, joystick->Direction());
+  input->Queue(engine::input::InputEvent::TouchUp(0, {160, 180}));
+  Frames(2);
+  EXPECT_EQ(walker->runAxis, (common::Vector2{0, 0})) << "let go, the stick and the walker stop";
+
   bridge->MoveJoystick = nullptr;
   walker->runAxis = {0.5f, -0.25f};
-  rt.Tick(1.0f / 60.0f);
+  Frames(1);
   EXPECT_EQ(walker->runAxis, (common::Vector2{0.5f, -0.25f}));
 }
 
