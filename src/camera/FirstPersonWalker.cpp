@@ -44,6 +44,9 @@ void FirstPersonWalker::OnFixedStep() {
   if (!body) return;
   const common::Quaternion heading = common::Quaternion::Euler({0.0f, yaw_, 0.0f});
   Vector2 run = runAxis;
+  if (keys)
+    if (auto* input = runtime().Service<engine::input::Input>())
+      run = run + Vector2{input->Axis("Horizontal"), input->Axis("Vertical")};
   if (run.SqrMagnitude() > 1.0f) run = run.Normalized();
   const Vector3 wish = heading * Vector3{run.x, 0.0f, run.y} * speed;
   const Vector3 v = body->velocity();

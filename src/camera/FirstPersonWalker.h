@@ -3,7 +3,9 @@
 // own heading by a planar run-axis value (x strafes, y walks forward; length up to 1) written
 // by other components each frame, and looks around with the mouse (right button held, or
 // "Mouse X"/"Mouse Y" when the cursor is free) or a finger dragged on the right half of the
-// screen. Pitch turns the `view` object (the camera, a child); yaw turns the walker.
+// screen. Pitch turns the `view` object (the camera, a child); yaw turns the walker. With `keys`
+// on, the "Horizontal" and "Vertical" axes (W, A, S, D and the arrows on a desktop) walk too,
+// added to the run axis, so a keyboard walks as the on-screen stick does.
 #include "common/Vector.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -25,6 +27,7 @@ class FirstPersonWalker : public engine::Component {
   engine::Handle<engine::SceneObject> view;
   // Written each frame by whoever drives the walker (the joystick bridge).
   common::Vector2 runAxis;
+  bool keys = true;
 
   static void Describe(engine::TypeBuilder<FirstPersonWalker>& t) {
     t.Field("speed", &FirstPersonWalker::speed)
@@ -32,7 +35,8 @@ class FirstPersonWalker : public engine::Component {
         .Field("minPitch", &FirstPersonWalker::minPitch)
         .Field("maxPitch", &FirstPersonWalker::maxPitch)
         .Field("view", &FirstPersonWalker::view)
-        .Field("runAxis", &FirstPersonWalker::runAxis);
+        .Field("runAxis", &FirstPersonWalker::runAxis)
+        .Field("keys", &FirstPersonWalker::keys);
   }
 
   void OnStart() override;

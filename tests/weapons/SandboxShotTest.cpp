@@ -340,9 +340,11 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
   EXPECT_EQ(LiveObjects(), startCount - gone) << "objects other than the removed pieces came or went";
 }
 
-// The Walk scene: the on-screen joystick walks the player through the bridge, and the big-ball
-// button throws a big ball along the line of sight that knocks bricks out of the wall.
-TEST_F(SandboxShotTest, WalkJoystickWalksAndTheBigBallButtonThrows) {
+// The Walk scene: the on-screen joystick walks the player through the bridge; once the wall has
+// rested long enough to freeze, a tap in the view throws a small ball at the crosshair that
+// breaks bricks out of it, and the big-ball button's ball leaves from ahead of the player and
+// keeps its burst for what it strikes.
+TEST_F(SandboxShotTest, WalkJoystickWalksAndThrowsBreakTheFrozenWall) {
   ASSERT_TRUE(rt.scenes().LoadNow("Walk"));
   WithoutAdverts();
   camera = engine::render::Camera::main(rt);
@@ -356,27 +358,53 @@ TEST_F(SandboxShotTest, WalkJoystickWalksAndTheBigBallButtonThrows) {
   std::map<SceneObject*, Vector3> wallStart;
   for (SceneObject* b : wall) wallStart[b] = b->transform().position();
 
-  // Push the stick (bottom left) straight up for a second and a half, then press the button.
+  // Push the stick (bottom left) straight up for half a second; at four seconds, long after the
+  // wall froze, tap the middle of the view; then press the big-ball button.
   rt.Tick(0.0f);  // a layout pass, so the controls stand where the player sees them
-  const Vector2 stick = ControlAt("Move joystick"), button = ControlAt("Big ball");
+  const Vector2 stick = ControlAt("Move joystick"), button = ControlAt("Big ball"),
+                centre = ControlAt("Crosshair");
   script.events.push_back({10, -1, false, InputEvent::TouchDown(0, stick)});
   script.events.push_back({12, -1, false, InputEvent::TouchMove(0, stick + Vector2{0, 100})});
-  script.events.push_back({100, -1, false, InputEvent::TouchUp(0, stick + Vector2{0, 100})});
-  script.events.push_back({110, -1, false, InputEvent::TouchDown(0, button)});
-  script.events.push_back({112, -1, false, InputEvent::TouchUp(0, button)});
+  script.events.push_back({40, -1, false, InputEvent::TouchUp(0, stick + Vector2{0, 100})});
+  script.events.push_back({240, -1, false, InputEvent::TouchDown(0, centre)});
+  script.events.push_back({242, -1, false, InputEvent::TouchUp(0, centre)});
+  script.events.push_back({400, -1, false, InputEvent::TouchDown(0, button)});
+  script.events.push_back({402, -1, false, InputEvent::TouchUp(0, button)});
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
   Frames(100);
   const Vector3 walked = player->transform().position() - start;
-  EXPECT_GT(walked.z, 3.0f) << "the joystick did not walk the player forward";
+  EXPECT_GT(walked.z, 1.0f) << "the joystick did not walk the player forward";
   EXPECT_LT(std::fabs(walked.x), 0.5f);
-  Frames(12);
-  ASSERT_EQ(balls.size(), 1u) << "the big-ball button threw nothing";
-  ASSERT_NE(balls.begin()->second.object, nullptr);
-  EXPECT_EQ(balls.begin()->second.object->transform().localScale(), (Vector3{5, 5, 5}));
+
+  Frames(140);
+  int frozen = 0;
+  for (SceneObject* b : wall) frozen += b->GetComponent<RigidBody>()->isKinematic ? 1 : 0;
+  EXPECT_EQ(frozen, static_cast<int>(wall.size())) << "the wall has rested and frozen before the throw";
+  auto released = [&] {
+    int n = 0;
+    for (SceneObject* b : wall) n += b->GetComponent<RigidBody>()->isKinematic ? 0 : 1;
+    return n;
+  };
+  auto knocked = [&] {
+    int n = 0;
+    for (SceneObject* b : wall) n += (b->transform().position() - wallStart[b]).Magnitude() > 0.1f ? 1 : 0;
+    return n;
+  };
+  Frames(2);
+  ASSERT_EQ(balls.size(), 1u) << "the tap threw nothing";
+  EXPECT_EQ(balls.begin()->second.object->transform().localScale(), (Vector3{1, 1, 1}));
   Frames(60);
-  int knocked = 0;
-  for (SceneObject* b : wall) knocked += (b->transform().position() - wallStart[b]).Magnitude() > 0.3f ? 1 : 0;
-  EXPECT_GE(knocked, 5) << "the big ball did not knock the wall about";
+  EXPECT_GE(released(), 10) << "the small ball's burst did not free the bricks around it";
+  EXPECT_GE(knocked(), 5) << "the small ball did not break the frozen wall";
+  EXPECT_EQ(Named("Sphere").size(), 1u) << "the ball lives three seconds";
+
+  Frames(100);  // the big-ball button
+  ASSERT_EQ(balls.size(), 2u) << "the big-ball button threw nothing";
+  const Ball& big = std::prev(balls.end())->second;
+  ASSERT_NE(big.object, nullptr);
+  EXPECT_EQ(big.object->transform().localScale(), (Vector3{5, 5, 5}));
+  EXPECT_FALSE(big.burst) << "the big ball was spent where it was made";
+  EXPECT_GT((big.object->transform().position() - player->transform().position()).Magnitude(), 4.0f);
 }
 
 // The scene buttons in the top left corner: a tap leads to the other scenes and throws nothing.

@@ -256,5 +256,46 @@ TEST_F(GameFixture, MyScriptHandsTheJoystickDirectionToTheWalkerUnchanged) {
   EXPECT_EQ(walker->runAxis, (common::Vector2{0.5f, -0.25f}));
 }
 
+// On a desktop the keys walk as the stick does: W forward, A and D to the sides, and the two
+// together no faster than either alone.
+TEST_F(GameFixture, TheWalkerWalksByTheKeysAsByTheStick) {
+  Ground();
+  SceneObject* player = rt.CreateObject("Player");
+  player->transform().SetPosition({0, 1.0f, 0});
+  auto* capsule = player->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.4f;
+  capsule->height = 1.8f;
+  player->AddComponent<RigidBody>()->SetMass(70.0f);
+  auto* walker = player->AddComponent<camera::FirstPersonWalker>();
+  using engine::input::InputEvent;
+  using engine::input::Key;
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    common::Vector2 direction;  // x right, y forward
+  };
+  const float d = 1.0f / std::sqrt(2.0f);
+  const Case cases[] = {{"W", {Key::W}, {0, 1}},
+                        {"S", {Key::S}, {0, -1}},
+                        {"A", {Key::A}, {-1, 0}},
+                        {"Right Arrow", {Key::RightArrow}, {1, 0}},
+                        {"W and D", {Key::W, Key::D}, {d, d}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Key k : c.keys) input->Queue(InputEvent::KeyDown(k));
+    Seconds(1.0);  // the key axes ease in over a third of a second
+    const Vector3 v = player->GetComponent<RigidBody>()->velocity();
+    // Ground friction takes a little off within each step.
+    EXPECT_NEAR(v.x, c.direction.x * walker->speed, 0.1f);
+    EXPECT_NEAR(v.z, c.direction.y * walker->speed, 0.1f);
+    for (Key k : c.keys) input->Queue(InputEvent::KeyUp(k));
+    Seconds(1.0);
+  }
+  walker->keys = false;
+  input->Queue(InputEvent::KeyDown(Key::W));
+  Seconds(1.0);
+  EXPECT_NEAR(player->GetComponent<RigidBody>()->velocity().z, 0.0f, 0.05f) << "keys off: only the run axis walks";
+}
+
 }  // namespace
 }  // namespace game_test

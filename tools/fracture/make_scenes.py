@@ -116,6 +116,13 @@ def scene_button(label, position, scene):
     return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
 
 
+def crosshair():
+    """A small cross at the screen centre, where the small ball goes; it takes no presses."""
+    return {"name": "Crosshair", "components": [
+        {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [48, 48]}},
+        {"type": "Text", "fields": {"text": "+", "fontSize": 40, "colour": [1, 1, 1, 0.8], "raycastTarget": False}}]}
+
+
 def canvas(children):
     return {"name": "Canvas", "layer": "UI",
             "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}],
@@ -146,7 +153,8 @@ def sandbox():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
         # The top row starts below the advert banner's strip at the top centre.
-        canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
+        canvas([crosshair(),
+                button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
                 scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
     ]
     return {"objects": objects}
@@ -166,8 +174,16 @@ def walk():
             "components": [
                 {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1}},
                 {"type": "AudioListener"},
-                {"type": "ThrowObjectBallbig"},
+                # A tap or click in the view (not on a control) throws a small ball at the
+                # crosshair; it starts a unit ahead of the eye, clear of the player's capsule.
+                {"type": "ThrowObject"},
+                {"type": "FireOnPress", "fields": {"onPress": [
+                    {"target": "view", "component": "ThrowObject", "operation": "FireBall"}]}},
             ],
+            # The big ball (5 across) starts a unit ahead of this point: far enough ahead and
+            # above the eye to clear the capsule and the ground, so its burst waits for a target.
+            "children": [{"id": "bigthrow", "name": "Big ball throw point", "position": [0, 1.2, 3.2],
+                          "components": [{"type": "ThrowObjectBallbig"}]}],
         }],
     }
     stick = {
@@ -183,7 +199,8 @@ def walk():
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
-        canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg"),
+        canvas([crosshair(), stick,
+                button("Big ball", "Big ball", [1, 0], [-40, 40], "bigthrow", "ThrowObjectBallbig", "FireBallBIg"),
                 scene_button("Sandbox", [30, -30], "Sandbox")]),
     ]
     return {"objects": objects}
