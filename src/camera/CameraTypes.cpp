@@ -1,5 +1,6 @@
 #include "camera/CameraTypes.h"
 
+#include "camera/CameraReset.h"
 #include "camera/CursorChanger.h"
 #include "camera/FirstPersonWalker.h"
 #include "camera/FixedButton.h"
@@ -13,6 +14,7 @@ void RegisterCameraTypes(engine::TypeRegistry& registry) {
   registry.Register<FirstPersonWalker>("FirstPersonWalker");
   registry.Register<FixedButton>("FixedButton");
   registry.Register<CursorChanger>("CursorChanger");
+  registry.Register<CameraReset>("CameraReset");
 }
 
 }  // namespace camera

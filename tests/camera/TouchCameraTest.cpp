@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "camera/CameraReset.h"
 #include "camera/TouchCamera.h"
 #include "engine/render/Camera.h"
 #include "weapons/GameFixture.h"
@@ -159,6 +160,35 @@ TEST_F(TouchCameraTest, ReadsTouchesFromInputEachFrame) {
   input->Queue(engine::input::InputEvent::TouchUp(0, {560, 330}));
   Frames(2);
   EXPECT_EQ(Tracking(), State::None);
+}
+
+// Dragged, turned and pinched far from where the scene put it, the view comes back whole with
+// the reset button or its key.
+TEST_F(TouchCameraTest, ResetPutsTheViewBackWhereTheSceneStartedIt) {
+  auto* reset = cam->object().AddComponent<camera::CameraReset>();
+  Frames(1);
+  const Vector3 startPosition = Position();
+  const common::Quaternion startRotation = Rotation();
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "key R" : "button");
+    Step({{400, 300}, {800, 420}});
+    Step({{300, 200}, {900, 600}});  // spread and turned
+    Step({});
+    Step({{500, 300}});
+    Step({{700, 100}});  // dragged
+    ASSERT_GT(Vector3::Distance(Position(), startPosition), 0.5f);
+    ASSERT_NE(cam->orthographicSize, 5.0f);
+    if (byKey) {
+      input->Queue(engine::input::InputEvent::KeyDown(engine::input::Key::R));
+      Frames(1);
+      input->Queue(engine::input::InputEvent::KeyUp(engine::input::Key::R));
+    } else {
+      reset->ResetView();
+    }
+    ExpectNear(Position(), startPosition, 1e-5f);
+    EXPECT_LT(common::Quaternion::Angle(Rotation(), startRotation), 1e-3f);
+    EXPECT_EQ(cam->orthographicSize, 5.0f);
+  }
 }
 
 }  // namespace

@@ -133,9 +133,12 @@ def sandbox():
     camera = {
         "id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -12], "rotation": [10, 0, 0],
         "components": [
-            {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 6, "farClipPlane": 200}},
+            {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 6, "farClipPlane": 200,
+                                          "sky": True}},
             {"type": "AudioListener"},
             {"type": "TouchCamera"},
+            # "Reset view" and R put the view back where the scene starts it.
+            {"type": "CameraReset"},
             {"type": "ThrowObject"},
             {"type": "ThrowObjectBallbig"},
             # A tap or click anywhere in the view (not on a control) throws a small ball.
@@ -144,7 +147,7 @@ def sandbox():
         ],
     }
     objects = [
-        ground(80), sun(), fill_light(), camera,
+        ground(400), sun(), fill_light(), camera,
         wall("First wall", 0.0, 4.0, 8, 8),
         wall("Second wall", -9.0, 7.0, 8, 6),
         {"template": "Pillar", "name": "Pillar", "position": [6, 0, 2]},
@@ -155,6 +158,8 @@ def sandbox():
         # The top row starts below the advert banner's strip at the top centre.
         canvas([crosshair(),
                 button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
+                button("Reset view", "Reset view", [0, 0], [40, 40], "camera", "CameraReset", "ResetView",
+                       size=(220, 80), event="onClick"),
                 scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
     ]
     return {"objects": objects}
@@ -172,7 +177,8 @@ def walk():
         "children": [{
             "id": "view", "name": "View", "tag": "MainCamera", "position": [0, 0.7, 0],
             "components": [
-                {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1}},
+                {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1, "farClipPlane": 300,
+                                              "sky": True}},
                 {"type": "AudioListener"},
                 # A tap or click in the view (not on a control) throws a small ball at the
                 # crosshair; it starts a unit ahead of the eye, clear of the player's capsule.
@@ -195,7 +201,7 @@ def walk():
         ],
     }
     objects = [
-        ground(80), sun(), fill_light(), player,
+        ground(400), sun(), fill_light(), player,
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),

@@ -21,7 +21,9 @@ void Camera::Describe(engine::TypeBuilder<Camera>& t) {
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("rect", &Camera::rect)
       .Field("backgroundColour", &Camera::backgroundColour)
-      .Field("depth", &Camera::depth);
+      .Field("depth", &Camera::depth)
+      .Field("sky", &Camera::sky)
+      .Field("horizonColour", &Camera::horizonColour);
 }
 
 void Camera::OnEnable() { RendererOf(runtime()).Add(this); }

@@ -29,6 +29,10 @@ class Camera : public engine::Component {
   Rect rect{0, 0, 1, 1};            // part of the screen, in screen fractions
   common::Colour backgroundColour{0.19f, 0.30f, 0.47f, 1.0f};
   float depth = 0.0f;               // cameras draw in increasing depth
+  // With `sky` on, the background is a sky: `backgroundColour` overhead, fading to
+  // `horizonColour` at the horizon and below it (a haze where the ground ends).
+  bool sky = false;
+  common::Colour horizonColour{0.78f, 0.85f, 0.92f, 1.0f};
 
   static void Describe(engine::TypeBuilder<Camera>& t);
   void OnEnable() override;

@@ -58,7 +58,7 @@ Renderer::Device::~Device() {
     MakeCurrent();
     for (auto& [k, p] : programs)
       if (p.second.id) glDeleteProgram(p.second.id);
-    for (auto* p : {depthProgram.get(), maskProgram.get(), compositeProgram.get(), fallbackProgram.get()})
+    for (auto* p : {depthProgram.get(), maskProgram.get(), compositeProgram.get(), fallbackProgram.get(), skyProgram.get()})
       if (p && p->id) glDeleteProgram(p->id);
     for (auto& [k, m] : meshes) {
       glDeleteBuffers(1, &m.vbo);

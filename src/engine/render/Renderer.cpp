@@ -46,6 +46,23 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The sky behind a camera's scene: each pixel's far-plane point, seen from the camera, gives
+// the height of its direction (for an orthographic camera too, whose rays are all parallel).
+const char* kSkyFragment = R"(
+layout(location = 0) out vec4 o_colour;
+uniform mat4 u_invViewProj;
+uniform vec4 u_viewport;
+uniform vec3 u_eye;
+uniform vec4 u_zenith;
+uniform vec4 u_horizon;
+void main() {
+  vec2 ndc = (gl_FragCoord.xy - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;
+  vec4 far = u_invViewProj * vec4(ndc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - u_eye);
+  float up = clamp(dir.y, 0.0, 1.0);
+  o_colour = vec4(mix(u_horizon.rgb, u_zenith.rgb, smoothstep(0.0, 0.6, up)), 1.0);
+}
+)";
 const char* kCompositeFragment = R"(
 layout(location = 0) out vec4 o_colour;
 uniform sampler2D u_scene;
@@ -301,6 +318,7 @@ void Renderer::RenderNow() {
     d.depthProgram.reset(d.BuildProgram(kDepthVertex, kDepthFragment, "depth"));
     d.maskProgram.reset(d.BuildProgram(kDepthVertex, kMaskFragment, "outline mask"));
     d.compositeProgram.reset(d.BuildProgram(kCompositeVertex, kCompositeFragment, "composite"));
+    d.skyProgram.reset(d.BuildProgram(kCompositeVertex, kSkyFragment, "sky"));
   }
   auto fallbackMaterial = [] {
     static const std::shared_ptr<Material> kError = Material::MagentaFallback();
@@ -591,10 +609,32 @@ void Renderer::RenderNow() {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Matrix4 vp = cam->viewProjectionMatrix();
+    if (cam->sky && d.skyProgram && !d.skyProgram->failed) {
+      GpuProgram& sp = *d.skyProgram;
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);  // the covering triangle winds the other way
+      glDisable(GL_BLEND);
+      glUseProgram(sp.id);
+      SetMatrix(sp, "u_invViewProj", vp.Inverse());
+      glUniform4f(sp.Uniform("u_viewport"), static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw),
+                  static_cast<float>(vh));
+      const Vector3 eye = cam->transform().position();
+      glUniform3f(sp.Uniform("u_eye"), eye.x, eye.y, eye.z);
+      const auto& hz = cam->horizonColour;
+      glUniform4f(sp.Uniform("u_zenith"), bg.r, bg.g, bg.b, 1.0f);
+      glUniform4f(sp.Uniform("u_horizon"), hz.r, hz.g, hz.b, 1.0f);
+      glBindVertexArray(d.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++frameStats_.drawCalls;
+      glBindVertexArray(d.vao);
+      glEnable(GL_CULL_FACE);
+      glDepthMask(GL_TRUE);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
-    Matrix4 vp = cam->viewProjectionMatrix();
     std::vector<Plane> planes = FrustumPlanes(vp);
     Vector3 camPos = cam->transform().position(), camFwd = cam->transform().forward();
     std::vector<Item*> opaque, transparent, outlined;

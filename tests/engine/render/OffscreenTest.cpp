@@ -168,6 +168,38 @@ TEST_F(OffscreenTest, TransparentMaterialFadesWithItsAlpha) {
   }
 }
 
+// A sky: the background colour straight up, the horizon colour at and below the horizon. An
+// orthographic camera's rays are parallel: looking straight up it sees the sky overhead.
+TEST_F(OffscreenTest, SkyFadesFromTheBackgroundOverheadToTheHorizon) {
+  BuildScene();
+  ground->SetActive(false);
+  cube->SetActive(false);
+  camera->sky = true;
+  camera->backgroundColour = {0.0f, 0.0f, 1.0f, 1};
+  camera->horizonColour = {1.0f, 1.0f, 1.0f, 1};
+  camera->fieldOfView = 90.0f;
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(common::Quaternion::Euler({-30.0f, 0, 0}));  // a little up
+  Image img = Capture("sky-perspective");
+  const uint8_t* top = img.At(kW / 2, 0);
+  const uint8_t* horizon = img.At(kW / 2, kH * 3 / 4);  // 30 degrees below the centre of a 90-degree view
+  const uint8_t* bottom = img.At(kW / 2, kH - 1);
+  EXPECT_LT(top[0], 128) << "bluer overhead";
+  EXPECT_GT(top[2], 200);
+  EXPECT_GT(horizon[0], 220) << "the horizon colour at the horizon";
+  EXPECT_GT(bottom[0], 240) << "below the horizon: the horizon colour";
+
+  camera->orthographic = true;
+  camera->transform().SetRotation(common::Quaternion::Euler({-90.0f, 0, 0}));
+  Image up = Capture("sky-ortho-up");
+  EXPECT_EQ(CountPixels(up, [](uint8_t r, uint8_t, uint8_t b) { return r < 8 && b > 245; }), kW * kH);
+
+  camera->sky = false;
+  camera->transform().SetRotation(common::Quaternion::Euler({0, 0, 0}));
+  Image plain = Capture("sky-off");
+  EXPECT_EQ(CountPixels(plain, [](uint8_t r, uint8_t g, uint8_t b) { return r < 5 && g < 5 && b > 250; }), kW * kH);
+}
+
 TEST_F(OffscreenTest, GreyscaleEffectSwitchesOnAndOff) {
   BuildScene();
   auto* grey = camera->object().AddComponent<GreyscaleEffect>();
