@@ -77,31 +77,31 @@ for corners, n in faces:
 write("meshes/build_ramp.json", {"vertices": verts, "normals": normals, "uv": uv, "triangles": tris})
 
 T = {}
-T["BuildWall"] = {"name": "BuildWall", "layer": "Placed", "components": [body(20)],
+T["BuildWall"] = {"name": "BuildWall", "layer": "Placed", "components": [body(8)],
                   "children": [mesh_part("Stones", "primitive:Cube", MAT["stone"][0], [0, 0.75, 0], [2, 1.5, 0.2])]}
 T["BuildRamp"] = {"name": "BuildRamp", "layer": "Placed", "components": [
     {"type": "MeshFilter", "fields": {"mesh": "meshes/build_ramp.json"}},
     {"type": "MeshRenderer", "fields": {"material": MAT["wood"][0]}},
-    {"type": "MeshCollider", "fields": {"points": wedge}}, body(30)]}
-T["BuildPillar"] = {"name": "BuildPillar", "layer": "Placed", "components": [body(25)],
+    {"type": "MeshCollider", "fields": {"points": wedge}}, body(10)]}
+T["BuildPillar"] = {"name": "BuildPillar", "layer": "Placed", "components": [body(6)],
                     "children": [mesh_part("Column", "primitive:Cylinder", MAT["stone"][0], [0, 1.25, 0], [0.5, 1.25, 0.5])]}
-T["BuildArch"] = {"name": "BuildArch", "layer": "Placed", "components": [body(40)], "children": [
+T["BuildArch"] = {"name": "BuildArch", "layer": "Placed", "components": [body(10)], "children": [
     mesh_part("Left leg", "primitive:Cube", MAT["red"][0], [-0.8, 0.75, 0], [0.4, 1.5, 0.4]),
     mesh_part("Right leg", "primitive:Cube", MAT["red"][0], [0.8, 0.75, 0], [0.4, 1.5, 0.4]),
     mesh_part("Lintel", "primitive:Cube", MAT["red"][0], [0, 1.65, 0], [2.0, 0.3, 0.4])]}
 T["BuildCrate"] = {"name": "BuildCrate", "layer": "Placed", "components": [
     {"type": "MeshFilter", "fields": {"mesh": "primitive:Cube"}},
     {"type": "MeshRenderer", "fields": {"material": MAT["wood"][0]}},
-    {"type": "BoxCollider"}, body(5)]}
+    {"type": "BoxCollider"}, body(3)]}
 T["BuildBarrel"] = {"name": "BuildBarrel", "layer": "Placed", "scale": [0.7, 0.5, 0.7], "components": [
     {"type": "MeshFilter", "fields": {"mesh": "primitive:Cylinder"}},
     {"type": "MeshRenderer", "fields": {"material": MAT["metal"][0]}},
-    collider_for("primitive:Cylinder"), body(8)]}
+    collider_for("primitive:Cylinder"), body(4)]}
 legs = [mesh_part("Leg %d" % i, "primitive:Cube", MAT["wood"][0], [x, 0.37, z], [0.08, 0.74, 0.08])
         for i, (x, z) in enumerate([(-0.7, -0.35), (0.7, -0.35), (-0.7, 0.35), (0.7, 0.35)])]
-T["BuildTable"] = {"name": "BuildTable", "layer": "Placed", "components": [body(10)], "children": [
+T["BuildTable"] = {"name": "BuildTable", "layer": "Placed", "components": [body(5)], "children": [
     mesh_part("Top", "primitive:Cube", MAT["wood"][0], [0, 0.78, 0], [1.6, 0.08, 0.9])] + legs}
-T["BuildLamp"] = {"name": "BuildLamp", "layer": "Placed", "components": [body(4)], "children": [
+T["BuildLamp"] = {"name": "BuildLamp", "layer": "Placed", "components": [body(2)], "children": [
     mesh_part("Foot", "primitive:Cylinder", MAT["metal"][0], [0, 0.03, 0], [0.4, 0.03, 0.4]),
     mesh_part("Pole", "primitive:Cube", MAT["metal"][0], [0, 0.8, 0], [0.06, 1.6, 0.06]),
     mesh_part("Shade", "primitive:Cylinder", MAT["shade"][0], [0, 1.65, 0], [0.45, 0.12, 0.45])]}
