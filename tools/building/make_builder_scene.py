@@ -119,7 +119,7 @@ objects = [
                                                "CollapseMenuKey": "Q"}},
          {"type": "ObjectRemover", "fields": {"hitLayers": ["Ground", "Placed"], "ignoredTags": ["Ground"],
                                               "maxHitDistance": 14, "ignorePressOverUi": True}},
-         {"type": "PlayerController", "fields": {"moveStick": "joystick"}}],
+         {"type": "PlayerController", "fields": {"moveStick": "joystick", "RotSpeed": 1.5}}],
      "children": [{"id": "view", "name": "View", "tag": "MainCamera", "position": [0, 0.7, 0],
                    "rotation": [12, 0, 0],
                    "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1}},
