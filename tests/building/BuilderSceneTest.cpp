@@ -104,6 +104,36 @@ TEST_F(BuilderSceneTest, ReplayPlacesThreePivotsTurnsOneRemovesOneAndHidesThePan
   EXPECT_GT(std::sqrt(var / count), 10.0) << "the picture is not one flat colour";
 }
 
+// A phone has no keys: the on-screen buttons open the menu, remove and hide, and a tap in the
+// view places or deletes where it lands.
+TEST_F(BuilderSceneTest, TouchControlsOpenPlaceRemoveAndHide) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  auto* input = rt.Service<engine::input::Input>();
+  auto tap = [&](float x, float y) {
+    input->Queue(engine::input::InputEvent::TouchDown(0, {x, y}));
+    Frames(2);
+    input->Queue(engine::input::InputEvent::TouchUp(0, {x, y}));
+    Frames(10);
+  };
+  Frames(5);
+  // Buttons sit at the bottom right of the 1280 x 720 screen, 110 x 90 each.
+  tap(775, 75);  // "Menu"
+  auto* selector = rt.FindObjectOfType<BuildSystem::ObjectSelector>();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_TRUE(selector->isOpen);
+  tap(640, 300);  // the ground
+  EXPECT_EQ(rt.log().Count("Placed Item"), 1);
+  ASSERT_NE(Live("BuildWall"), nullptr);
+  tap(775, 175);  // "Remove"
+  EXPECT_FALSE(selector->isOpen);
+  EXPECT_NE(Live("BuildWall"), nullptr) << "the tap on the button deletes nothing";
+  tap(640, 300);
+  EXPECT_TRUE(rt.log().Contains("Removed BuildWall"));
+  tap(895, 175);  // "Hide"
+  EXPECT_TRUE(rt.FindObjectOfType<ExternalCalls>()->hide);
+  EXPECT_EQ(ErrorsAndWarnings(), "");
+}
+
 TEST_F(BuilderSceneTest, AThrownBallKnocksAPlacedPillarOver) {
   ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
   Frames(2);
