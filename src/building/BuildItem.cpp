@@ -133,8 +133,12 @@ bool FieldTraits<std::shared_ptr<BuildSystem::BuildItem>, void>::Read(const Json
   if (j.is_null()) return v = nullptr, true;
   if (!j.is_string()) return ctx.Fail(std::string("expected an item path, got ") + detail::JsonKind(j));
   if (!ctx.runtime) return ctx.Fail("items cannot be loaded here");
-  v = BuildSystem::LoadBuildItem(*ctx.runtime, j.get<std::string>(), ctx);
-  return v != nullptr;
+  // A bad item file leaves the field unset, with one line naming the file, instead of failing
+  // the whole scene: the components report an unset item in their own words.
+  ReadContext own = ReadContext::Detached(*ctx.runtime);
+  v = BuildSystem::LoadBuildItem(*ctx.runtime, j.get<std::string>(), own);
+  if (!v) ctx.runtime->log().Error(j.get<std::string>() + ": " + own.error);
+  return true;
 }
 
 bool FieldTraits<std::shared_ptr<BuildSystem::BuildItemContainer>, void>::Read(
@@ -142,8 +146,10 @@ bool FieldTraits<std::shared_ptr<BuildSystem::BuildItemContainer>, void>::Read(
   if (j.is_null()) return v = nullptr, true;
   if (!j.is_string()) return ctx.Fail(std::string("expected a catalogue path, got ") + detail::JsonKind(j));
   if (!ctx.runtime) return ctx.Fail("catalogues cannot be loaded here");
-  v = BuildSystem::LoadBuildItemContainer(*ctx.runtime, j.get<std::string>(), ctx);
-  return v != nullptr;
+  ReadContext own = ReadContext::Detached(*ctx.runtime);
+  v = BuildSystem::LoadBuildItemContainer(*ctx.runtime, j.get<std::string>(), own);
+  if (!v) ctx.runtime->log().Error(j.get<std::string>() + ": " + own.error);
+  return true;
 }
 
 }  // namespace engine

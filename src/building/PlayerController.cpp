@@ -42,12 +42,13 @@ void PlayerController::OnDisable() {
   subscribed_ = false;
 }
 
-common::Vector2 PlayerController::LookAxes() const {
+common::Vector2 PlayerController::LookAxes() {
   auto* in = runtime().Service<engine::input::Input>();
   if (!in) return {};
   if (in->touchCount() == 0) return {in->Axis("Mouse X"), in->Axis("Mouse Y")};
   common::Vector2 sum;
-  auto* events = runtime().FindObjectOfType<engine::ui::EventSystem>();
+  if (!events_) events_ = runtime().FindObjectOfType<engine::ui::EventSystem>();
+  engine::ui::EventSystem* events = events_.get();
   for (const auto& t : in->touches()) {
     if (events && events->IsPointOverUI(t.position - t.deltaPosition)) continue;
     if (moveStick && moveStick->pressed() && moveStick->baseRadius() > 0.0f &&

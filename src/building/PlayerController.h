@@ -13,6 +13,7 @@ namespace engine::physics {
 class CharacterMover;
 }
 namespace engine::ui {
+class EventSystem;
 class Joystick;
 }
 
@@ -49,7 +50,8 @@ class PlayerController : public engine::Component {
   void OnFrame() override;
 
  private:
-  common::Vector2 LookAxes() const;
+  common::Vector2 LookAxes();
+  engine::Handle<engine::ui::EventSystem> events_;
   uint64_t subscription_ = 0;
   bool subscribed_ = false;
 };

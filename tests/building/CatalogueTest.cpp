@@ -106,11 +106,18 @@ TEST_F(CatalogueFileTest, BadEntriesAreReportedByFileAndEntryAndTheRestLoad) {
   EXPECT_NE(errors[2].find("build/List.json: /items/3: build/items/Missing.json"), std::string::npos) << errors[2];
 }
 
-TEST_F(CatalogueFileTest, ACatalogueThatDoesNotParseIsRefusedWithItsReason) {
+TEST_F(CatalogueFileTest, ACatalogueThatDoesNotParseLeavesTheFieldUnsetWithOneError) {
   Write("build/Bad.json", "[1, 2");
   engine::ReadContext ctx = engine::ReadContext::Detached(rt);
   EXPECT_EQ(BuildSystem::LoadBuildItemContainer(rt, "build/Bad.json", ctx), nullptr);
   EXPECT_NE(ctx.error.find("not valid JSON"), std::string::npos) << ctx.error;
+  // Read as a selector's field, the scene still loads: the selector then names what is missing.
+  rt.log().Clear();
+  auto list = std::make_shared<BuildSystem::BuildItemContainer>();
+  engine::ReadContext field = engine::ReadContext::Detached(rt);
+  EXPECT_TRUE(engine::FieldTraits<std::shared_ptr<BuildSystem::BuildItemContainer>>::Read("build/Bad.json", list, field));
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"build/Bad.json: not valid JSON"}));
 }
 
 // Every shipped item is complete: picture, object template and ghost, and the ghosts carry no
