@@ -231,7 +231,7 @@ void ObjectPlacer::PlaceGhostObject() {
   }
   engine::Transform& g = ghostObjInstance->transform();
   if (objectToPlace && objectToPlace->Prefab)
-    runtime().Instantiate(*objectToPlace->Prefab, g.position(), g.rotation());
+    lastPlaced_ = runtime().Instantiate(*objectToPlace->Prefab, g.position(), g.rotation());
   runtime().Destroy(ghostObjInstance.get());
   OnGhostObjectPlace.Invoke(&log());
   CreateGhostObject();

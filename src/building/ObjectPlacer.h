@@ -86,6 +86,9 @@ class ObjectPlacer : public engine::Component {
   // places one object.
   void PlaceNow();
   void TurnNow();
+  // The object the last placing cloned (a weak reference: absent once it is removed), for
+  // tools that record what was built; placing itself never looks at it.
+  engine::SceneObject* LastPlaced() const { return lastPlaced_.get(); }
 
   void OnStart() override;
   void OnFrame() override;
@@ -109,6 +112,7 @@ class ObjectPlacer : public engine::Component {
  private:
   void PlaceOnce();
   uint64_t lastPlaceFrame_ = ~0ull;
+  engine::Handle<engine::SceneObject> lastPlaced_;
 };
 
 }  // namespace BuildSystem

@@ -40,6 +40,7 @@ TEST_F(PlacerTest, PlacingClonesAtTheGhostPoseThenRemakesTheGhost) {
   EXPECT_TRUE(rt.log().Contains("Created: CrateGhost"));
   SceneObject* placed = FirstLive("Crate");
   ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(p->LastPlaced(), placed);
   EXPECT_NEAR(placed->transform().position().x, ghostAt.x, 1e-4f);
   EXPECT_NEAR(placed->transform().position().y, 0.0f, 1e-4f);
   EXPECT_NEAR(placed->transform().eulerAngles().y, 45.0f, 1e-3f);
