@@ -1,0 +1,104 @@
+// The cost of placing mode. A scene of 500 placed crates (the shipped BuildCrate template, at
+// rest and asleep on the ground) with the builder looking over them; the pointer sweeps across
+// the view every frame. The measured case has placing on: the ghost follows the pointer, which
+// is a ray against the ground and placed layers, a move and a turn of the ghost each physics
+// step, and the ghost's own renderer. The baseline is the same scene, the same bodies, the same
+// pointer and the same frames with placing off. Drawing is left out of both (the null renderer):
+// a drawn frame would add the same 500 crates to each and one ghost to the measured case.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BenchRatio.h"
+#include "building/BuildItem.h"
+#include "building/BuildingTypes.h"
+#include "building/ObjectPlacer.h"
+#include "common/Quaternion.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr int kPlaced = 500;
+constexpr int kFrames = 120;
+
+struct Scene {
+  std::unique_ptr<engine::Runtime> rt;
+  engine::input::Input* input = nullptr;
+  BuildSystem::ObjectPlacer* placer = nullptr;
+};
+
+Scene Make(bool placing) {
+  Scene s;
+  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
+  s.rt = std::make_unique<engine::Runtime>(
+      engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = false});
+  engine::Runtime& rt = *s.rt;
+  engine::physics::RegisterPhysicsTypes(rt.types());
+  engine::render::RegisterRenderTypes(rt.types());
+  BuildSystem::RegisterBuildingTypes(rt.types());
+  s.input = &engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
+  engine::physics::InstallPhysics(rt);
+  engine::render::InstallRenderer(rt, engine::render::RenderMode::Null);
+
+  engine::SceneObject* ground = rt.CreateObject("Ground");
+  ground->SetLayer(9);
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<engine::physics::BoxCollider>()->size = {200, 1, 200};
+
+  engine::ReadContext ctx = engine::ReadContext::Detached(rt);
+  auto item = BuildSystem::LoadBuildItem(rt, "build/items/BuildCrate.json", ctx);
+  if (!item || !item->Prefab) std::abort();
+  for (int i = 0; i < kPlaced; ++i)
+    rt.Instantiate(*item->Prefab, {-18.0f + 1.5f * static_cast<float>(i % 25), 0.5f, 4.0f + 1.5f * static_cast<float>(i / 25)},
+                   common::Quaternion::Identity());
+
+  engine::SceneObject* builder = rt.CreateObject("Builder");
+  builder->transform().SetPosition({0, 0, -4});
+  engine::SceneObject* view = rt.CreateObject("View", builder);
+  view->SetTag("MainCamera");
+  view->transform().SetLocalPosition({0, 6, 0});
+  view->transform().SetLocalRotation(common::Quaternion::Euler(35, 0, 0));
+  view->AddComponent<engine::render::Camera>();
+  s.placer = builder->AddComponent<BuildSystem::ObjectPlacer>();
+  s.placer->groundLayer = common::LayerMask::Of(9) | common::LayerMask::Of(11);
+  s.placer->maxPlaceDistance = 60.0f;
+  s.placer->objectToPlace = item;
+  for (int i = 0; i < 150; ++i) rt.Tick(1.0f / 60.0f);  // the crates settle and fall asleep
+  if (placing) s.placer->Toggle(true);
+  rt.Tick(1.0f / 60.0f);
+  return s;
+}
+
+void Run(benchmark::State& state, bool placing) {
+  Scene s = Make(placing);
+  int frame = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i, ++frame) {
+      const float x = 100.0f + static_cast<float>((frame * 13) % 1000);
+      const float y = 150.0f + static_cast<float>((frame * 7) % 400);
+      s.input->Queue(engine::input::InputEvent::PointerMove({x, y}, {0, 0}));
+      s.rt->Tick(1.0f / 60.0f);
+    }
+  }
+  if (placing != static_cast<bool>(s.placer->ghostObjInstance)) state.SkipWithError("placing mode is not as asked");
+}
+
+void BM_PlacingFrames(benchmark::State& state) { Run(state, true); }
+void BM_PlacingOffFrames(benchmark::State& state) { Run(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_PlacingFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlacingOffFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+  return benchratio::RunWithRatios(argc, argv,
+                                   {{"placing_frame_over_placing_off_500_placed", "BM_PlacingFrames/iterations:5",
+                                     "BM_PlacingOffFrames/iterations:5", 1.3}});
+}

@@ -1,0 +1,166 @@
+// The shipped Builder scene through the game's host, headless. A replay opens the menu with E,
+// places the wall (pivot at its base), picks the crate (pivot at its centre) and the ramp (pivot
+// at a corner) from the menu and places them, turning the ramp once with the secondary button,
+// switches the remover on with R and deletes the crate, and hides the panel with H. Then a
+// thrown ball knocks a placed piece over: placed objects are real bodies.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/GameHost.h"
+#include "app/GameTypes.h"
+#include "building/ExternalCalls.h"
+#include "building/ObjectPlacer.h"
+#include "building/ObjectSelector.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
+#include "weapons/ThrowObject.h"
+
+namespace building_test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BuilderSceneTest : public ::testing::Test {
+ protected:
+  BuilderSceneTest() : rt(Options()) {
+    app::RegisterAllTypes(rt.types());
+    app::InstallServices(rt, app::HostMode::Headless);
+  }
+  static engine::RuntimeOptions Options() {
+    engine::RuntimeOptions o;
+    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
+    o.contentDir = d ? d : "";
+    o.echoLog = false;
+    o.captureLog = true;
+    return o;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt.Tick(kFrame);
+  }
+  engine::SceneObject* Live(const std::string& name) {
+    for (engine::SceneObject* o : rt.AllObjects())
+      if (o->name() == name && !o->isPrototype()) return o;
+    return nullptr;
+  }
+  std::string ErrorsAndWarnings() {
+    std::string out;
+    for (const auto& e : rt.log().Entries())
+      if (e.level != common::LogLevel::Info) out += e.text + "\n";
+    return out;
+  }
+
+  engine::Runtime rt;
+};
+
+TEST_F(BuilderSceneTest, ReplayPlacesThreePivotsTurnsOneRemovesOneAndHidesThePanel) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  auto* input = rt.Service<engine::input::Input>();
+  ASSERT_TRUE(input->LoadReplay(std::string(BUILDER_REPLAY_DIR) + "/BuilderPlay.json"));
+  Frames(169);
+  const std::string shot = (std::filesystem::temp_directory_path() / ("builder_" + std::to_string(::getpid()) + ".png")).string();
+  ASSERT_TRUE(engine::render::RendererOf(rt).CaptureScreenshot(shot));
+  Frames(1);
+
+  EXPECT_EQ(ErrorsAndWarnings(), "");
+  EXPECT_EQ(rt.log().Count("Placed Item"), 3);
+  EXPECT_TRUE(rt.log().Contains("Created: BuildWallGhost")) << "the wall's pivot is at its base: no pivot parent";
+  EXPECT_TRUE(rt.log().Contains("Created: Temp_Ghost_Pivot_Parent")) << "the crate's pivot is its centre";
+  EXPECT_TRUE(rt.log().Contains("Created: BuildRampGhost")) << "the ramp's corner pivot counts as a base";
+  EXPECT_TRUE(rt.log().Contains("Selected: 4"));
+  EXPECT_TRUE(rt.log().Contains("Selected: 1"));
+  EXPECT_TRUE(rt.log().Contains("Removed BuildCrate"));
+  engine::SceneObject* wall = Live("BuildWall");
+  engine::SceneObject* ramp = Live("BuildRamp");
+  ASSERT_NE(wall, nullptr);
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_EQ(Live("BuildCrate"), nullptr);
+  EXPECT_NEAR(wall->transform().position().y, 0.0f, 0.05f) << "the wall stands on the ground";
+  EXPECT_NEAR(ramp->transform().eulerAngles().y, 45.0f, 1.0f) << "turned once by a snap step";
+  auto* panel = rt.FindObjectOfType<ExternalCalls>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->hide);
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  double mean = 0, var = 0;
+  const int count = w * h;
+  for (int i = 0; i < count; ++i) mean += (px[3 * i] + px[3 * i + 1] + px[3 * i + 2]) / 3.0;
+  mean /= count;
+  for (int i = 0; i < count; ++i) {
+    const double v = (px[3 * i] + px[3 * i + 1] + px[3 * i + 2]) / 3.0 - mean;
+    var += v * v;
+  }
+  stbi_image_free(px);
+  std::filesystem::remove(shot);
+  EXPECT_GT(std::sqrt(var / count), 10.0) << "the picture is not one flat colour";
+}
+
+// A phone has no keys: the on-screen buttons open the menu, remove and hide, and a tap in the
+// view places or deletes where it lands.
+TEST_F(BuilderSceneTest, TouchControlsOpenPlaceRemoveAndHide) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  auto* input = rt.Service<engine::input::Input>();
+  auto tap = [&](float x, float y) {
+    input->Queue(engine::input::InputEvent::TouchDown(0, {x, y}));
+    Frames(2);
+    input->Queue(engine::input::InputEvent::TouchUp(0, {x, y}));
+    Frames(10);
+  };
+  Frames(5);
+  // Buttons sit at the bottom right of the 1280 x 720 screen, 110 x 90 each.
+  tap(775, 75);  // "Menu"
+  auto* selector = rt.FindObjectOfType<BuildSystem::ObjectSelector>();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_TRUE(selector->isOpen);
+  tap(640, 300);  // the ground
+  EXPECT_EQ(rt.log().Count("Placed Item"), 1);
+  ASSERT_NE(Live("BuildWall"), nullptr);
+  tap(775, 175);  // "Remove"
+  EXPECT_FALSE(selector->isOpen);
+  EXPECT_NE(Live("BuildWall"), nullptr) << "the tap on the button deletes nothing";
+  tap(640, 300);
+  EXPECT_TRUE(rt.log().Contains("Removed BuildWall"));
+  tap(895, 175);  // "Hide"
+  EXPECT_TRUE(rt.FindObjectOfType<ExternalCalls>()->hide);
+  EXPECT_EQ(ErrorsAndWarnings(), "");
+}
+
+TEST_F(BuilderSceneTest, AThrownBallKnocksAPlacedPillarOver) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  Frames(2);
+  auto* selector = rt.FindObjectOfType<BuildSystem::ObjectSelector>();
+  auto* placer = rt.FindObjectOfType<BuildSystem::ObjectPlacer>();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_NE(placer, nullptr);
+  selector->Toggle(true);
+  selector->UseItem(2);  // the pillar
+  placer->SetPlaceMode(BuildSystem::PlaceMode::screenCenter);
+  Frames(3);
+  placer->PlaceNow();
+  Frames(30);
+  engine::SceneObject* pillar = Live("BuildPillar");
+  ASSERT_NE(pillar, nullptr);
+  const common::Vector3 up0 = pillar->transform().up();
+  EXPECT_GT(up0.y, 0.99f) << "it stands";
+  selector->Toggle(false);
+  auto* thrower = rt.FindObjectOfType<weapons::ThrowObject>();
+  ASSERT_NE(thrower, nullptr);
+  // Aim at the pillar's middle and throw.
+  engine::Transform& view = thrower->transform();
+  view.LookAt(pillar->transform().position() + common::Vector3{0, 2.0f, 0});
+  weapons::ThrowBall(*thrower, weapons::ThrowObject::kScale, weapons::ThrowObject::kForce);
+  Frames(120);
+  EXPECT_LT(pillar->transform().up().y, 0.8f) << "the pillar was knocked over";
+}
+
+}  // namespace
+}  // namespace building_test
