@@ -19,8 +19,9 @@ void TimeLabControls::StopRewind() {
   for (TimeBody1* body : runtime().FindObjectsOfType<TimeBody1>()) body->StopRewind();
 }
 
+// The toggle stays enabled in the scene so that it has started; OnFrame lets it run only in
+// frames armed by the Speed button.
 void TimeLabControls::OnStart() {
-  if (auto* toggle = timeScale.get()) toggle->SetEnabled(false);
   if (auto* slow = slowMotion.get()) slow->enableSloMo = false;
 }
 
@@ -48,7 +49,19 @@ void TimeLabControls::OnFrame() {
       else
         pause->PauseGame();
     }
-  ShowStatus();
+  if (input) Walk(*input);
+}
+
+// After every frame hook, so the line shows what this frame's writers left.
+void TimeLabControls::OnLateFrame() { ShowStatus(); }
+
+void TimeLabControls::Walk(const engine::input::Input& input) {
+  auto* body = walker.get();
+  if (!body) return;
+  common::Vector2 run = moveJoystick ? moveJoystick->Direction() : common::Vector2{};
+  if (run.SqrMagnitude() == 0.0f) run = {input.Axis("Horizontal"), input.Axis("Vertical")};
+  if (run.SqrMagnitude() > 1.0f) run = run.Normalized();
+  body->runAxis = run;
 }
 
 void TimeLabControls::ShowStatus() {

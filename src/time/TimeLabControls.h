@@ -8,16 +8,21 @@
 //   - the rewind's polling (a click starts it, releasing Return stops it) hears only the mouse
 //     in the view: not touches, which look around, and not presses on buttons. On touch the
 //     "Rewind" button rewinds while it is held.
-// It also shows the time scale and stopped time, and lets P open and close the pause panel.
+// It also shows the time scale and stopped time, lets P open and close the pause panel, and
+// walks the player by the on-screen stick or, on the desktop, by the movement keys.
 // Its object comes before the time components' in the scene, so it runs first each frame.
+#include "camera/FirstPersonWalker.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Joystick.h"
 #include "time/PauseController.h"
 #include "time/SlowMotion.h"
 #include "time/TimeScale.h"
+
+namespace engine::input { class Input; }
 
 namespace timecontrol {
 
@@ -28,6 +33,8 @@ class TimeLabControls : public engine::Component {
   engine::Handle<TimeScale> timeScale;
   engine::Handle<PauseController> pauseController;
   engine::Handle<engine::ui::Text> status;
+  engine::Handle<camera::FirstPersonWalker> walker;
+  engine::Handle<engine::ui::Joystick> moveJoystick;
 
   static void Describe(engine::TypeBuilder<TimeLabControls>& t) {
     t.Field("slowMotion", &TimeLabControls::slowMotion)
@@ -35,6 +42,8 @@ class TimeLabControls : public engine::Component {
         .Field("timeScale", &TimeLabControls::timeScale)
         .Field("pauseController", &TimeLabControls::pauseController)
         .Field("status", &TimeLabControls::status)
+        .Field("walker", &TimeLabControls::walker)
+        .Field("moveJoystick", &TimeLabControls::moveJoystick)
         .Operation("StartRewind", &TimeLabControls::StartRewind)
         .Operation("StopRewind", &TimeLabControls::StopRewind)
         .Operation("ToggleSpeed", &TimeLabControls::ToggleSpeed);
@@ -48,9 +57,11 @@ class TimeLabControls : public engine::Component {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnLateFrame() override;
 
  private:
   void ShowStatus();
+  void Walk(const engine::input::Input& input);
 
   bool slowWasHeld_ = false;
   bool speedArmed_ = false;
