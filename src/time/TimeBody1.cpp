@@ -22,6 +22,8 @@ std::optional<int64_t> TimeBody1::WindowSteps(float recordTime, float fixedStep)
 
 void TimeBody1::OnStart() {
   pointsInTime = RewindHistory();
+  own_ = &transform();
+  clock_ = &runtime().time();
   rb = GetComponent<engine::physics::RigidBody>();
   if (!rb) log().Warning("TimeBody1 on " + object().name() + " has no RigidBody to switch; it rewinds its transform only");
 }
@@ -58,18 +60,26 @@ void TimeBody1::WarnOnce(const char* what) {
 }
 
 void TimeBody1::Record() {
-  const std::optional<int64_t> window = WindowSteps(recordTime, runtime().time().fixedDeltaTime());
-  if (!window) {
+  const float step = clock_->fixedDeltaTime();
+  if (recordTime != windowFor_[0] || step != windowFor_[1]) Rewindow(step);
+  if (!window_) return;
+  if (!pointsInTime.empty() && static_cast<float>(pointsInTime.size()) > windowAsFloat_) pointsInTime.PopBack();
+  pointsInTime.PushFront(PointInTime(own_->position(), own_->rotation()));
+}
+
+void TimeBody1::Rewindow(float step) {
+  windowFor_[0] = recordTime;
+  windowFor_[1] = step;
+  window_ = WindowSteps(recordTime, step);
+  if (!window_) {
     WarnOnce("is more history than can be kept; nothing is recorded");
     return;
   }
-  const int64_t n = *window;
+  const int64_t n = *window_;
   if (n <= 0) WarnOnce("leaves no window; only the latest pose is kept");
-  const std::size_t keep = static_cast<std::size_t>(n < 0 ? 1 : n + 1);
-  if (pointsInTime.capacity() < keep) pointsInTime.Reserve(keep);
-  if (!pointsInTime.empty() && static_cast<float>(pointsInTime.size()) > static_cast<float>(n)) pointsInTime.PopBack();
-  const engine::Transform& t = transform();
-  pointsInTime.PushFront(PointInTime(t.position(), t.rotation()));
+  windowAsFloat_ = static_cast<float>(n);
+  // Room for the whole window now, so recording never allocates once it is full.
+  pointsInTime.Reserve(static_cast<std::size_t>(n < 0 ? 1 : n + 1));
 }
 
 void TimeBody1::Rewind() {
@@ -77,9 +87,8 @@ void TimeBody1::Rewind() {
     StopRewind();
     return;
   }
-  const PointInTime p = pointsInTime.PopFront();
-  transform().SetPosition(p.position);
-  transform().SetRotation(p.rotation);
+  const PointInTime& p = pointsInTime.PopFront();
+  own_->SetPositionAndRotation(p.position, p.rotation);
 }
 
 }  // namespace timecontrol

@@ -12,6 +12,11 @@
 #include "engine/physics/RigidBody.h"
 #include "time/RewindHistory.h"
 
+namespace engine {
+class Time;
+class Transform;
+}  // namespace engine
+
 namespace timecontrol {
 
 class TimeBody1 : public engine::Component {
@@ -47,11 +52,22 @@ class TimeBody1 : public engine::Component {
   void Record();
   void Rewind();
   void WarnOnce(const char* what);
+  void Rewindow(float step);
 
   bool isRewinding = false;
   RewindHistory pointsInTime;
   engine::Handle<engine::physics::RigidBody> rb;
   bool warned_ = false;
+  // The own object's transform and the runtime's clock, both living as long as this component:
+  // kept at start because hundreds of bodies each record every step, and the lookups through
+  // the object cost as much as the copy itself.
+  engine::Transform* own_ = nullptr;
+  const engine::Time* clock_ = nullptr;
+  // The window for the last record time and step seen: the same inputs give the same window,
+  // so it is worked out again only when one of them changes.
+  float windowFor_[2] = {-1.0f, -1.0f};
+  std::optional<int64_t> window_;
+  float windowAsFloat_ = 0.0f;
 };
 
 }  // namespace timecontrol

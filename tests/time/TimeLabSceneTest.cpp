@@ -143,9 +143,15 @@ TEST_F(TimeLabSceneTest, EachControlReachesOnlyItsOwnTimeComponent) {
       EXPECT_FLOAT_EQ(clock.timeScale(), 1.0f) << f;
       EXPECT_FLOAT_EQ(clock.fixedDeltaTime(), 0.01f) << f;
     }
-    if (f <= 55) ASSERT_FALSE(crates[0]->rewinding()) << f;
-    if (f == 63) EXPECT_TRUE(crates[0]->rewinding());
-    if (f == 67) EXPECT_FALSE(crates[0]->rewinding());
+    if (f <= 55) {
+      ASSERT_FALSE(crates[0]->rewinding()) << f;
+    }
+    if (f == 63) {
+      EXPECT_TRUE(crates[0]->rewinding());
+    }
+    if (f == 67) {
+      EXPECT_FALSE(crates[0]->rewinding());
+    }
   }
   EXPECT_NE(Status().find("TIME STOPPED"), std::string::npos) << Status();
   auto* grey = rt.Find("Player/View")->GetComponent<engine::render::GreyscaleEffect>();
