@@ -122,7 +122,9 @@ TEST_F(RewindTest, ALongerStepNeverShrinksTheHistoryAndAShorterOneGrowsItByOnePe
   RecordSteps(31, 33);
   EXPECT_EQ(rewind->history().size(), 14u);
   RecordSteps(34, 60);
-  EXPECT_EQ(rewind->history().size(), 21u);
+  ASSERT_EQ(rewind->history().size(), 21u);
+  EXPECT_EQ(rewind->history().front().position.x, 60.0f) << "growing the ring keeps the order";
+  EXPECT_EQ(rewind->history().back().position.x, 40.0f);
 }
 
 TEST_F(RewindTest, TimeBackStartsOnAPressAndStopsOnReturnReleasedEvenInTheSameFrame) {
