@@ -8,6 +8,7 @@
 #include "camera/TargetSelector.h"
 #include "camera/TouchCamera.h"
 #include "camera/ViewSwitcher.h"
+#include "camera/WalkerInput.h"
 #include "camera/touchCam.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/rig/RigTypes.h"
@@ -24,6 +25,7 @@ void RegisterCameraTypes(engine::TypeRegistry& registry) {
   registry.Register<Look>("Look");
   registry.Register<TargetSelector>("TargetSelector");
   registry.Register<ViewSwitcher>("ViewSwitcher");
+  registry.Register<WalkerInput>("WalkerInput");
   // The engine's strategy camera comes with the selector that drives it.
   engine::rig::RegisterRigTypes(registry);
 }
