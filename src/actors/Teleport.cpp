@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* kPlayerTag = "Player";
 
+// A body is moved through the body, so a rotation its walker gives it before the next physics
+// step (from the body's own pose) cannot put it back where it was.
+void MoveTo(engine::Transform& t, common::Vector3 position) {
+  if (auto* body = t.object().GetComponent<engine::physics::RigidBody>()) body->SetPosition(position);
+  else t.SetPosition(position);
+}
+
 }  // namespace
 
 void Teleport::OnStart() {
@@ -34,7 +41,7 @@ void Teleport::OnTriggerEnter(engine::physics::Collider& other) {
   const common::Vector3 offset = destination->transform().position() - arriving.position();
   engine::physics::RigidBody* body = other.attachedRigidbody();
   engine::Transform& moved = body ? body->transform() : arriving;
-  moved.SetPosition(moved.position() + offset);
+  MoveTo(moved, moved.position() + offset);
   auto* source = GetComponent<engine::audio::AudioSource>();
   if (source && clip) source->PlayOneShot(clip, 1.0f);
 }
@@ -53,7 +60,7 @@ void TeleportPlayer::OnTriggerEnter(engine::physics::Collider& other) {
                                          : "no object set in \"Player\"; the teleport does nothing");
     return;
   }
-  player->transform().SetPosition(target->transform().position());
+  MoveTo(player->transform(), target->transform().position());
 }
 
 }  // namespace actors
