@@ -161,6 +161,44 @@ std::shared_ptr<AudioClip> MakeTeleportSound() {
   return Finish("teleport", std::move(s));
 }
 
+// A church bell struck once: inharmonic partials of a bell's spectrum, each dying away at its
+// own rate, the high ones first.
+std::shared_ptr<AudioClip> MakeBellSound() {
+  auto s = Buffer(3.0f);
+  const float base = 220.0f;
+  const float partials[][3] = {{0.5f, 0.5f, 0.9f}, {1.0f, 1.0f, 1.6f}, {1.19f, 0.6f, 2.2f},
+                               {1.5f, 0.5f, 2.6f}, {2.0f, 0.35f, 3.2f}, {2.74f, 0.25f, 4.5f}, {3.0f, 0.2f, 5.5f}};
+  Noise n(71);
+  Smooth strike(2500.0f, kRate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    float v = 0.0f;
+    for (const auto& p : partials) v += p[1] * std::exp(-p[2] * t) * std::sin(kTwoPi * base * p[0] * t);
+    v += std::exp(-60.0f * t) * strike(n.Next()) * 0.6f;  // the clapper's knock
+    s[i] = std::min(t / 0.002f, 1.0f) * v;
+  }
+  return Finish("bell", std::move(s));
+}
+
+// An old door on a dry hinge: a rough buzz whose pitch stumbles as the door moves.
+std::shared_ptr<AudioClip> MakeDoorCreakSound() {
+  auto s = Buffer(1.4f);
+  Noise n(89);
+  Smooth wobble(6.0f, kRate);
+  Smooth tone(1800.0f, kRate);
+  float phase = 0.0f;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float pitch = 95.0f + 40.0f * t + 300.0f * wobble(n.Next());
+    phase += std::max(20.0f, pitch) / kRate;
+    if (phase > 1.0f) phase -= 1.0f;
+    const float saw = 2.0f * phase - 1.0f;
+    const float env = std::min(t / 0.08f, 1.0f) * std::min((1.4f - t) / 0.3f, 1.0f);
+    s[i] = env * tone(saw * (0.7f + 0.3f * n.Next()));
+  }
+  return Finish("door", std::move(s), kRate, 0.7f);
+}
+
 // Eight seconds at 120 beats a minute: four bars of a minor progression, bass and arpeggio.
 // Every note ends inside the loop, so it repeats without a click.
 std::shared_ptr<AudioClip> MakeMusicLoop() {
@@ -201,6 +239,7 @@ const std::vector<GameSound>& GameSounds() {
       {"sounds/gunburst.wav", MakeGunBurstSound},   {"sounds/explosion.wav", MakeExplosionSound},
       {"sounds/scream.wav", MakeScreamSound},       {"sounds/teleport.wav", MakeTeleportSound},
       {"sounds/music.wav", MakeMusicLoop},
+      {"sounds/bell.wav", MakeBellSound},           {"sounds/door.wav", MakeDoorCreakSound},
   };
   return list;
 }

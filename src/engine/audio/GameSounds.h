@@ -24,5 +24,7 @@ std::shared_ptr<AudioClip> MakeExplosionSound();
 std::shared_ptr<AudioClip> MakeScreamSound();
 std::shared_ptr<AudioClip> MakeTeleportSound();
 std::shared_ptr<AudioClip> MakeMusicLoop();
+std::shared_ptr<AudioClip> MakeBellSound();
+std::shared_ptr<AudioClip> MakeDoorCreakSound();
 
 }  // namespace engine::audio
