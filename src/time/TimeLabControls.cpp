@@ -58,10 +58,9 @@ void TimeLabControls::OnLateFrame() { ShowStatus(); }
 void TimeLabControls::Walk(const engine::input::Input& input) {
   auto* body = walker.get();
   if (!body) return;
-  common::Vector2 run = moveJoystick ? moveJoystick->Direction() : common::Vector2{};
-  if (run.SqrMagnitude() == 0.0f) run = {input.Axis("Horizontal"), input.Axis("Vertical")};
-  if (run.SqrMagnitude() > 1.0f) run = run.Normalized();
-  body->runAxis = run;
+  // The walker adds the movement keys itself; the stick is the touch form.
+  (void)input;
+  body->runAxis = moveJoystick ? moveJoystick->Direction() : common::Vector2{};
 }
 
 void TimeLabControls::ShowStatus() {
