@@ -17,6 +17,9 @@ class EngineService {
   virtual void OnGuiEnd() {}
   // 6. After removals and any scene load (presenting, mixing).
   virtual void OnFrameEnd() {}
+  // The old scene's objects are gone and the new scene's are not yet created (their creation
+  // hooks may then change what this resets).
+  virtual void OnSceneUnloaded() {}
   // A scene was loaded and its objects created.
   virtual void OnSceneLoaded() {}
   // The application gained or lost focus; quit was asked for.

@@ -482,6 +482,10 @@ void Runtime::RunDelayedCalls() {
   }
 }
 
+void Runtime::NotifySceneUnloaded() {
+  for (auto& s : services_) s.service->OnSceneUnloaded();
+}
+
 void Runtime::NotifySceneLoaded() {
   for (auto& s : services_) s.service->OnSceneLoaded();
 }

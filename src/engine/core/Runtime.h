@@ -124,6 +124,7 @@ class Runtime {
   void Discard(const std::vector<SceneObject*>& built);
   // Scene loads: removals at once, then the services hear of the new scene.
   void ProcessRemovalsNow() { ProcessRemovals(); }
+  void NotifySceneUnloaded();
   void NotifySceneLoaded();
   // A fresh object that is not yet part of the scene (for loaders).
   SceneObject* CreateStaged(std::string name, bool prototype);

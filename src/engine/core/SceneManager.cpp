@@ -82,6 +82,7 @@ bool SceneManager::LoadNow(const std::string& name) {
   for (SceneObject* o : runtime_->AllObjects())
     if (!o->transform().parent() && !o->keepOnLoad()) runtime_->Destroy(o);
   runtime_->ProcessRemovalsNow();
+  runtime_->NotifySceneUnloaded();
   runtime_->Commit(reader.built());
   activeName_ = name;
   runtime_->NotifySceneLoaded();
