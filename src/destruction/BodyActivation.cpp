@@ -30,6 +30,23 @@ void RadialRigidbodyActivation::OnEnable() {
     if (auto* body = collider->object().GetComponent<RigidBody>()) body->SetKinematic(false);
 }
 
+void BreakApart::OnEnable() { StartRoutine(ScatterLater()); }
+
+engine::Routine BreakApart::ScatterLater() {
+  co_await engine::WaitSeconds{delay};
+  Scatter();
+}
+
+void BreakApart::Scatter() {
+  const common::Vector3 centre = transform().position();
+  for (Collider* collider : Overlap(*this, radius, layers)) {
+    auto* body = collider->object().GetComponent<RigidBody>();
+    if (!body) continue;
+    body->SetKinematic(false);
+    body->AddExplosionForce(speed, centre, radius * 1.5f, 0.0f, engine::physics::ForceMode::VelocityChange);
+  }
+}
+
 void RigidBodyLayer::OnCreate() {
   std::vector<Collider*> found = Overlap(*this, transform().localScale().x / 2.0f, rigidbodyLayer);
   // Handles: adding a joint to one object must not leave the next pointer dangling.

@@ -26,6 +26,31 @@ class RadialRigidbodyActivation : public engine::Component {
   void OnEnable() override;
 };
 
+// The moment a broken version appears: a short wait (so its pieces, held where they were cut,
+// have taken a physics step and so do not start asleep where they stand), then every body on
+// `layers` within `radius` is set free and flies apart from the centre at up to `speed` units
+// per second, whatever its mass. The broken-version templates carry one.
+class BreakApart : public engine::Component {
+ public:
+  common::LayerMask layers;
+  float radius = 1.5f;
+  float speed = 3.0f;
+  float delay = 0.05f;
+
+  static void Describe(engine::TypeBuilder<BreakApart>& t) {
+    t.Field("layers", &BreakApart::layers)
+        .Field("radius", &BreakApart::radius)
+        .Field("speed", &BreakApart::speed)
+        .Field("delay", &BreakApart::delay);
+  }
+
+  void OnEnable() override;
+  void Scatter();
+
+ private:
+  engine::Routine ScatterLater();
+};
+
 class RigidBodyLayer : public engine::Component {
  public:
   common::LayerMask rigidbodyLayer;

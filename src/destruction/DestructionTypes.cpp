@@ -25,6 +25,7 @@ void RegisterDestructionTypes(engine::TypeRegistry& registry) {
   registry.Register<Gravity>("Gravity");
   registry.Register<BasicSimulation>("BasicSimulation");
   registry.Register<PropThrower>("PropThrower");
+  registry.Register<BreakApart>("BreakApart");
 }
 
 }  // namespace destruction

@@ -225,6 +225,33 @@ TEST_F(PropsTest, RadialActivationFreesBodiesInRangeOnItsLayersEachTimeItIsEnabl
   EXPECT_FALSE(near->isKinematic) << "again at every enabling";
 }
 
+TEST_F(PropsTest, BreakApartFreesAndScattersThePiecesAfterItsDelay) {
+  Ground();
+  const int fragment = rt.layers().NameToLayer("Fragment");
+  std::vector<RigidBody*> pieces;
+  for (float x : {-0.3f, 0.3f}) {
+    SceneObject* o = Box({x, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, true, true, "Piece");
+    o->SetLayer(fragment);
+    pieces.push_back(o->GetComponent<RigidBody>());
+  }
+  RigidBody* bystander = Box({0.2f, 1, 0}, {0.3f, 0.3f, 0.3f}, true, true, "Other layer")->GetComponent<RigidBody>();
+  SceneObject* loosen = rt.CreateObject("Loosen");
+  loosen->transform().SetPosition({0, 0.25f, 0});
+  loosen->SetActive(false);
+  loosen->AddComponent<BreakApart>()->layers = common::LayerMask::Of(fragment);
+  loosen->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(pieces[0]->isKinematic) << "held until the delay is over";
+  Frames(5);
+  for (RigidBody* p : pieces) {
+    EXPECT_FALSE(p->isKinematic);
+    EXPECT_GT(std::abs(p->velocity().x), 0.5f) << "flies off, not asleep where it was cut";
+  }
+  EXPECT_LT(pieces[0]->velocity().x, 0.0f);
+  EXPECT_GT(pieces[1]->velocity().x, 0.0f);
+  EXPECT_TRUE(bystander->isKinematic);
+}
+
 TEST_F(PropsTest, RigidBodyLayerChainsWhatItFindsAndRemovesItself) {
   // Zones of diameter 4 (x scale) far apart: one collider; three bodies; two bodies and a
   // static post found last.
