@@ -2,6 +2,8 @@
 
 #include "destruction/BodyActivation.h"
 #include "destruction/DWGPhysicsCheck.h"
+#include "destruction/KeyShortcut.h"
+#include "destruction/ObjectSwitch.h"
 #include "destruction/PropSwaps.h"
 #include "destruction/PropThrower.h"
 #include "destruction/RemovalZones.h"
@@ -26,6 +28,8 @@ void RegisterDestructionTypes(engine::TypeRegistry& registry) {
   registry.Register<BasicSimulation>("BasicSimulation");
   registry.Register<PropThrower>("PropThrower");
   registry.Register<BreakApart>("BreakApart");
+  registry.Register<KeyShortcut>("KeyShortcut");
+  registry.Register<ObjectSwitch>("ObjectSwitch");
 }
 
 }  // namespace destruction

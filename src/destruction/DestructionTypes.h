@@ -7,7 +7,7 @@ namespace destruction {
 
 // FragmentSplit, DWGPhysicsCheck, DWGColliderEnabler; the props: DestroyGameO,
 // ChatterOnCollision, TestDestructor, DestroyTrigger, deadzone, RadialRigidbodyActivation,
-// RigidBodyLayer, Gravity, BasicSimulation, PropThrower, BreakApart.
+// RigidBodyLayer, Gravity, BasicSimulation, PropThrower, BreakApart, KeyShortcut, ObjectSwitch.
 void RegisterDestructionTypes(engine::TypeRegistry& registry);
 
 }  // namespace destruction

@@ -24,12 +24,17 @@ class PropThrower : public engine::Component {
     t.Field("ball", &PropThrower::ball)
         .Field("force", &PropThrower::force)
         .Field("lifetime", &PropThrower::lifetime)
-        .Operation("Fire", &PropThrower::Fire);
+        .Operation("Fire", &PropThrower::Fire)
+        .Operation("Throw", &PropThrower::ThrowNow);
   }
 
   void Fire();
-  // The throw itself, whatever the input; null when there is no ball template.
+  // The throw itself, whatever the input (a key shortcut binds it); null when there is no ball
+  // template.
   engine::SceneObject* Throw();
+
+ private:
+  void ThrowNow() { Throw(); }
 };
 
 }  // namespace destruction
