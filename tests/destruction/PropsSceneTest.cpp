@@ -5,6 +5,7 @@
 // corner scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -119,18 +120,26 @@ TEST_F(PropsSceneTest, TheKillZoneSendsThePlayerBackAndTheGravityKeysSetThePull)
   SceneObject* player = rt.FindWithTag("player");
   ASSERT_NE(player, nullptr);
   const Vector3 start = player->transform().position();
-  RunTo(5);
-  player->transform().SetPosition({30, 5, 30});  // off the edge of the level
+  // Walk off the edge of the level: the stick held back for four seconds.
+  auto* input = rt.Service<engine::input::Input>();
+  using engine::input::InputEvent;
+  input->Queue(InputEvent::PointerMove({218, 200}, {}));
+  RunTo(2);
+  input->Queue(InputEvent::ButtonDown(0));
+  RunTo(4);
+  input->Queue(InputEvent::PointerMove({218, 120}, {0, -80}));
+  RunTo(240);
+  input->Queue(InputEvent::ButtonUp(0));
+  float lowest = player->transform().position().y;
   bool wentBack = false;
-  for (int i = 0; i < 240 && !wentBack; ++i) {
+  for (int i = 0; i < 300 && !wentBack; ++i) {
     rt.Tick(kFrame);
-    wentBack = Vector3::Distance(player->transform().position(), start) < 1.0f;
+    lowest = std::min(lowest, player->transform().position().y);
+    wentBack = lowest < -18.0f && Vector3::Distance(player->transform().position(), start) < 1.0f;
   }
   EXPECT_TRUE(wentBack);
 
-  auto* input = rt.Service<engine::input::Input>();
   auto* world = rt.Service<engine::physics::PhysicsWorld>();
-  using engine::input::InputEvent;
   using engine::input::Key;
   input->Queue(InputEvent::KeyDown(Key::G));
   rt.Tick(kFrame);
