@@ -1,4 +1,5 @@
 #include "app/GameHost.h"
+#include "app/PointerPressRouter.h"
 
 #include <memory>
 #include <utility>
@@ -31,6 +32,8 @@ void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& data
                                                               : engine::render::RenderMode::Offscreen);
   engine::audio::InstallAudio(rt, mode == HostMode::Game ? engine::audio::AudioMode::Device : engine::audio::AudioMode::Null);
   rt.AddService(std::make_unique<engine::ui::UiService>(rt));
+  // After input and the UI: a press over a control stays the control's.
+  rt.AddService(std::make_unique<PointerPressRouter>(rt));
   engine::anim::InstallAnim(rt);
   engine::nav::InstallNav(rt);
 }

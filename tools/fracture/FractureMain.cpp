@@ -9,6 +9,8 @@
 // "box size=x,y,z", "cylinder radius=r height=h [segments=n]", "sphere radius=r [facets=n]",
 // each with "pieces=n" and an optional "at=x,y,z". The same arguments always give the same files.
 //
+// With --whole it writes the intact object instead: one uncut child per part under one body.
+//
 //   sandbox_fracture --name Brick --brick L,W,H [--content DIR]
 //
 // writes only meshes/<name>.json, the wall kit's brick box.
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
   std::string brick;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--whole") {  // a flag: no value follows
+      recipe.whole = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage(a + " needs a value");
     std::string v = argv[++i];
     char* end = nullptr;

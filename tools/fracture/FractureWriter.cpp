@@ -120,7 +120,7 @@ Output Build(const Recipe& recipe) {
       case Part::Shape::Sphere: solid = ConvexSolid::Sphere(part.radius, part.facets); break;
     }
     // Each part gets its own stream of the one seed, so adding a part leaves the others as they were.
-    auto points = destruction::SeedPoints(solid, part.pieces, recipe.seed * 0x100000001b3ULL + partNo);
+    auto points = destruction::SeedPoints(solid, recipe.whole ? 1 : part.pieces, recipe.seed * 0x100000001b3ULL + partNo);
     for (ConvexSolid& cell : destruction::VoronoiCut(solid, points)) {
       DVec3 centre = cell.Centroid();
       double volume = cell.Volume();
@@ -144,15 +144,21 @@ Output Build(const Recipe& recipe) {
           {{"type", "MeshFilter"}, {"fields", {{"mesh", meshPath}}}},
           renderer,
           {{"type", "MeshCollider"}, {"fields", {{"convex", true}, {"points", points3}}}},
-          {{"type", "RigidBody"}, {"fields", {{"mass", static_cast<float>(std::max(recipe.minMass, volume * recipe.density))}}}},
-          {{"type", "FragmentSplit"}},
       });
+      if (!recipe.whole) {
+        piece["components"].push_back(
+            {{"type", "RigidBody"}, {"fields", {{"mass", static_cast<float>(std::max(recipe.minMass, volume * recipe.density))}}}});
+        piece["components"].push_back({{"type", "FragmentSplit"}});
+      }
       children.push_back(std::move(piece));
       out.volume += volume;
       ++index;
     }
   }
   root["children"] = std::move(children);
+  if (recipe.whole)
+    root["components"] = json::array(
+        {{{"type", "RigidBody"}, {"fields", {{"mass", static_cast<float>(std::max(recipe.minMass, out.volume * recipe.density))}}}}});
   out.templateJson = std::move(root);
   out.pieces = index;
   return out;

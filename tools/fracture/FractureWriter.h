@@ -32,6 +32,9 @@ struct Recipe {
   std::string material;       // content path of the pieces' material; empty: the default one
   float uvScale = 1.0f;
   std::vector<Part> parts;
+  // The intact object instead of its pieces: one uncut child per part (same meshes and
+  // colliders, no FragmentSplit, no bodies of their own) under one body on the root.
+  bool whole = false;
 };
 
 // Parses "box size=2,1,1 pieces=8 at=0,0.5,0" and the like. Empty, with `error` set, on a bad

@@ -67,6 +67,19 @@ TEST(FractureBuild, TemplateHasOnePieceObjectPerCellAndIsRepeatable) {
   for (std::size_t i = 0; i < a.meshes.size(); ++i) EXPECT_EQ(a.meshes[i].json.dump(), b.meshes[i].json.dump());
   r.seed = 12;
   EXPECT_NE(fracture::Build(r).templateJson.dump(), a.templateJson.dump());
+
+  // Whole: one uncut child per part, the same volume, one body on the root.
+  r.whole = true;
+  fracture::Output whole = fracture::Build(r);
+  ASSERT_EQ(whole.pieces, 3);
+  EXPECT_NEAR(whole.volume, a.volume, 1e-6 * a.volume);
+  for (const auto& child : whole.templateJson["children"]) {
+    std::vector<std::string> types;
+    for (const auto& c : child["components"]) types.push_back(c["type"]);
+    EXPECT_EQ(types, (std::vector<std::string>{"MeshFilter", "MeshRenderer", "MeshCollider"}));
+  }
+  ASSERT_EQ(whole.templateJson["components"].size(), 1u);
+  EXPECT_EQ(whole.templateJson["components"][0]["type"], "RigidBody");
 }
 
 }  // namespace

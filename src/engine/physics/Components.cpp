@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Stepping.h"
 
 namespace engine::physics {
 
@@ -387,6 +388,7 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
   registry.Register<MeshCollider>("MeshCollider");
   registry.Register<FixedJoint>("FixedJoint");
   registry.Register<CharacterMover>("CharacterMover");
+  registry.Register<PhysicsStepping>("PhysicsStepping");
 }
 
 }  // namespace engine::physics

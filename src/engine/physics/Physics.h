@@ -14,7 +14,7 @@ class TypeRegistry;
 namespace engine::physics {
 
 // RigidBody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, FixedJoint,
-// CharacterMover.
+// CharacterMover, PhysicsStepping.
 void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine::physics

@@ -8,6 +8,7 @@
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Stepping.h"
 
 namespace engine::physics {
 
@@ -17,7 +18,11 @@ using detail::ToBt;
 using detail::WorldImpl;
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
-    : runtime_(&runtime), settings_(settings), impl_(std::make_unique<WorldImpl>(*this, settings_)) {}
+    : runtime_(&runtime), settings_(settings), impl_(std::make_unique<WorldImpl>(*this, settings_)) {
+  projectAutoSimulation_ = ReadProjectAutoSimulation(runtime);
+  autoSimulation_ = projectAutoSimulation_;
+  projectGravity_ = gravity();
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -46,7 +51,13 @@ void PhysicsWorld::Simulate(float step) {
   impl_->Step(step);
 }
 
-void PhysicsWorld::OnSceneUnloaded() { impl_->StartAfresh(); }
+void PhysicsWorld::SimulateFixedStep() { Simulate(runtime_->time().fixedDeltaTime()); }
+
+void PhysicsWorld::OnSceneUnloaded() {
+  autoSimulation_ = projectAutoSimulation_;
+  impl_->StartAfresh();
+  SetGravity(projectGravity_);
+}
 
 void PhysicsWorld::SyncTransforms() { impl_->PushTransforms(); }
 

@@ -62,11 +62,17 @@ class PhysicsWorld : public EngineService {
   common::Vector3 gravity() const;
   void SetGravity(common::Vector3 g);
 
-  // When off, nothing steps by itself; Simulate advances the world by hand.
+  // When off, nothing steps by itself; Simulate advances the world by hand. Every scene load
+  // puts it back to the project's value ("autoSimulation" of config/physics.json, default on)
+  // before the new scene's objects are created, so a scene's PhysicsStepping can turn it off.
   bool autoSimulation() const { return autoSimulation_; }
   void SetAutoSimulation(bool on) { autoSimulation_ = on; }
-  // One step of `step` seconds: sync, step, sync back, deliver events.
+  bool projectAutoSimulation() const { return projectAutoSimulation_; }
+  // One step of `step` seconds: sync, step, sync back, deliver events (contacts, triggers,
+  // sleep), exactly as an automatic step does.
   void Simulate(float step);
+  // One step of the runtime's fixed step length.
+  void SimulateFixedStep();
   // Pushes transforms moved by code into the world now (queries otherwise see them after the
   // next step).
   void SyncTransforms();
@@ -110,8 +116,9 @@ class PhysicsWorld : public EngineService {
 
   // EngineService
   void OnFixedStep() override;
-  // Each scene starts in a new Bullet world, so a scene restarted in a running game steps
-  // exactly as it does in a fresh process (recordings replay step for step).
+  // Each scene starts in a new Bullet world, with the project's stepping and gravity whatever
+  // the last scene set, so a scene restarted in a running game steps exactly as it does in a
+  // fresh process (recordings replay step for step).
   void OnSceneUnloaded() override;
 
   detail::WorldImpl& impl() const { return *impl_; }
@@ -120,6 +127,8 @@ class PhysicsWorld : public EngineService {
   Runtime* runtime_;
   PhysicsSettings settings_;
   bool autoSimulation_ = true;
+  bool projectAutoSimulation_ = true;
+  common::Vector3 projectGravity_;
   std::unique_ptr<detail::WorldImpl> impl_;
 };
 
