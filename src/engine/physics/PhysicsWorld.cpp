@@ -56,7 +56,7 @@ void PhysicsWorld::SimulateFixedStep() { Simulate(runtime_->time().fixedDeltaTim
 void PhysicsWorld::OnSceneUnloaded() {
   autoSimulation_ = projectAutoSimulation_;
   impl_->StartAfresh();
-  SetGravity(projectGravity_);
+  if (!(gravity() == projectGravity_)) SetGravity(projectGravity_);
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->PushTransforms(); }
