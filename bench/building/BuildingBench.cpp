@@ -75,17 +75,21 @@ Scene Make(bool placing) {
   return s;
 }
 
+// The measured frames on their own, so that an instruction count can be taken of them alone:
+//   valgrind --tool=callgrind --toggle-collect='*StepFrames*' bench_building --benchmark_filter=...
+[[gnu::noinline]] void StepFrames(Scene& s, int& frame) {
+  for (int i = 0; i < kFrames; ++i, ++frame) {
+    const float x = 100.0f + static_cast<float>((frame * 13) % 1000);
+    const float y = 150.0f + static_cast<float>((frame * 7) % 400);
+    s.input->Queue(engine::input::InputEvent::PointerMove({x, y}, {0, 0}));
+    s.rt->Tick(1.0f / 60.0f);
+  }
+}
+
 void Run(benchmark::State& state, bool placing) {
   Scene s = Make(placing);
   int frame = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kFrames; ++i, ++frame) {
-      const float x = 100.0f + static_cast<float>((frame * 13) % 1000);
-      const float y = 150.0f + static_cast<float>((frame * 7) % 400);
-      s.input->Queue(engine::input::InputEvent::PointerMove({x, y}, {0, 0}));
-      s.rt->Tick(1.0f / 60.0f);
-    }
-  }
+  for (auto _ : state) StepFrames(s, frame);
   if (placing != static_cast<bool>(s.placer->ghostObjInstance)) state.SkipWithError("placing mode is not as asked");
 }
 

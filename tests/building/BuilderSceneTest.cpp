@@ -134,6 +134,32 @@ TEST_F(BuilderSceneTest, TouchControlsOpenPlaceRemoveAndHide) {
   EXPECT_EQ(ErrorsAndWarnings(), "");
 }
 
+TEST_F(BuilderSceneTest, ControlPanelButtonsDriveThePlacer) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  auto* input = rt.Service<engine::input::Input>();
+  auto* placer = rt.FindObjectOfType<BuildSystem::ObjectPlacer>();
+  ASSERT_NE(placer, nullptr);
+  Frames(3);
+  // Rows of 50 pixels at the right edge of the 1280 x 720 screen (input has y up).
+  auto clickRow = [&](int row) {
+    input->Queue(engine::input::InputEvent::PointerMove({1180, 720.0f - 25.0f - 50.0f * static_cast<float>(row)}, {0, 0}));
+    Frames(1);
+    input->Queue(engine::input::InputEvent::ButtonDown(0));
+    Frames(1);
+    input->Queue(engine::input::InputEvent::ButtonUp(0));
+    Frames(2);
+  };
+  clickRow(0);  // "Toggle Obj Placer"
+  EXPECT_TRUE(placer->canPlace);
+  clickRow(4);  // "To FPS mode"
+  EXPECT_TRUE(placer->placeInScreenCenter);
+  clickRow(5);  // "To Face me Rot"
+  EXPECT_TRUE(placer->faceMe);
+  clickRow(2);  // "Disable Obj Placer"
+  EXPECT_FALSE(placer->isActive);
+  EXPECT_FALSE(placer->canPlace);
+}
+
 TEST_F(BuilderSceneTest, AThrownBallKnocksAPlacedPillarOver) {
   ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
   Frames(2);

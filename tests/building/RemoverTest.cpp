@@ -5,6 +5,9 @@
 #include "building/ObjectRemover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Effects.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 
 namespace building_test {
 namespace {
@@ -118,6 +121,30 @@ TEST_F(RemoverTest, WithoutDisablingThePlacerBothStayOnAndRTwiceClearsTheHighlig
   Key(Key::R);
   EXPECT_FALSE(remover->isEnabled);
   EXPECT_FALSE(Outlined(target));
+}
+
+// On a touch screen the finger that taps an on-screen control is also the delete key.
+TEST_F(RemoverTest, APressOnTheUiDeletesNothingWhenToldSo) {
+  rt.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<engine::ui::Canvas>();
+  SceneObject* panel = rt.CreateObject("Panel", canvas);
+  auto* r = panel->AddComponent<engine::ui::RectLayout>();
+  r->anchorMin = {0, 0};
+  r->anchorMax = {0, 0};
+  r->pivot = {0, 0};
+  r->size = {200, 200};
+  panel->AddComponent<engine::ui::Image>();
+  input->Queue(InputEvent::PointerMove({50, 50}, {0, 0}));
+  remover->Activate(true);
+  Frames(2);
+  ASSERT_EQ(remover->selected_object.get(), target);
+  remover->ignorePressOverUi = true;
+  Click(0);
+  EXPECT_NE(FirstLive("Target"), nullptr);
+  remover->ignorePressOverUi = false;
+  Click(0);
+  EXPECT_EQ(FirstLive("Target"), nullptr);
 }
 
 TEST_F(RemoverTest, IgnoreTagListOperations) {

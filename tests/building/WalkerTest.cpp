@@ -5,6 +5,9 @@
 #include "building/ObjectSelector.h"
 #include "building/PlayerController.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Layout.h"
 
 namespace building_test {
 namespace {
@@ -86,6 +89,32 @@ TEST_F(WalkerTest, ACameraOutsideTheBandSnapsToLevelOnTheFirstFreeFrame) {
   view->transform().SetRotation(Quaternion::Euler(45, 30, 0));
   Frames(1);
   EXPECT_NEAR(Quaternion::Angle(view->transform().rotation(), Quaternion::Identity()), 0.0f, 0.01f);
+}
+
+TEST_F(WalkerTest, AFingerDraggedInTheViewTurnsAndOneOnTheStickDoesNot) {
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<engine::ui::Canvas>();
+  SceneObject* stickObj = rt.CreateObject("Stick", canvas);
+  auto* r = stickObj->AddComponent<engine::ui::RectLayout>();
+  r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+  r->size = {300, 300};
+  controller->moveStick = stickObj->AddComponent<engine::ui::Joystick>();
+  rt.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  Frames(1);
+  auto drag = [&](common::Vector2 from, common::Vector2 by) {
+    input->Queue(InputEvent::TouchDown(0, from));
+    Frames(1);
+    for (int i = 1; i <= 5; ++i) {
+      input->Queue(InputEvent::TouchMove(0, from + by * (static_cast<float>(i) / 5.0f)));
+      Frames(1);
+    }
+    input->Queue(InputEvent::TouchUp(0, from + by));
+    Frames(1);
+  };
+  drag({150, 150}, {100, 0});
+  EXPECT_NEAR(walker->transform().eulerAngles().y, 0.0f, 1e-3f) << "the stick's finger walks, it does not look";
+  drag({900, 400}, {100, 0});
+  EXPECT_NEAR(walker->transform().eulerAngles().y, 100 * 0.1f * 5.0f, 0.01f);
 }
 
 TEST_F(WalkerTest, PointerTurnsTheBodyUnlessTheMenuHoldsIt) {
