@@ -34,7 +34,9 @@ void Guest::LookForGoodsToBuy() {
 
 engine::Routine Guest::CheckProductDistance(engine::Handle<engine::SceneObject> goods) {
   for (int checks = 0;; ++checks) {
-    if (engine::SceneObject* g = goods.get()) {
+    // Goods bought earlier in this frame still count as present until its end; they are sold.
+    engine::SceneObject* g = goods.get();
+    if (g && !g->markedForRemoval()) {
       const float d = common::Vector3::Distance(transform().position(), g->transform().position());
       if (d < kBuyDistance) {
         GameManager::money += kPrice;

@@ -58,10 +58,14 @@ void ConstructionManager::CreateGhostObject(const std::string& objName) {
     log().Error("You have to list the objects you're trying to build on.");
     return;
   }
-  if (!realObject->GetComponent<ConstructionObject>()) {
+  const auto* marker = realObject->GetComponent<ConstructionObject>();
+  if (!marker) {
     log().Error("The object you are trying to build must have a ConstructionObject Component.");
     return;
   }
+  // Surfaces always carry a tag, so a template naming none could never be built: say so once.
+  if (marker->ConstructionAreaTagName.empty() && warnedUntagged_.insert(objName).second)
+    log().Warning("ConstructionObject of " + objName + " names no ConstructionAreaTagName; it can be built nowhere");
   if (SceneObject* old = ghostObject.get()) runtime().Destroy(old);
   ghostObject = nullptr;
 

@@ -9,6 +9,7 @@
 // BuildGhost, RotateGhost and CancelGhost are what the panel's buttons do; code that records
 // or replays builds calls them (or watches BuildGhost's result) rather than the buttons.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ class ConstructionManager : public engine::Component {
   bool UiBusy() const;
 
   engine::Handle<engine::SceneObject> area_;
+  std::set<std::string> warnedUntagged_;
 };
 
 }  // namespace construction

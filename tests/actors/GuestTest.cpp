@@ -148,6 +148,16 @@ TEST_F(GuestTest, SecondVisitorToTheSameGoodsIsStrandedAndStays) {
   EXPECT_EQ(GameManager::money, 1000);
 }
 
+TEST_F(GuestTest, GoodsAreSoldOnceWhenTwoVisitorsReachThemInOneFrame) {
+  Goods({0, 0, 0});
+  engine::Handle<SceneObject> first = Visitor({3, 0, 0}, /*standStill=*/true);
+  engine::Handle<SceneObject> second = Visitor({-3, 0, 0}, /*standStill=*/true);
+  Seconds(3);
+  EXPECT_EQ(GameManager::money, 1000);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+}
+
 TEST_F(GuestTest, WithoutGoodsEachNewVisitorLeavesAtOnceAndArrivalsGoOn) {
   Shop({0, 0, 0});
   std::set<uint64_t> seen;

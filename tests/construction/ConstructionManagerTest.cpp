@@ -181,10 +181,20 @@ TEST_F(ConstructionManagerTest, BadNamesAndTemplatesAreReportedAndLeaveTheGhostA
   EXPECT_EQ(manager->realObject.get(), plain);
   EXPECT_EQ(Ghost(), ghost);
   EXPECT_TRUE(ConstructionManager::constructionMode);
+  rt.log().Clear();
+  // A template naming no surface tag can stand nowhere: one warning, however often it is tried.
+  manager->constructionItems.push_back(Template("bare", ""));
+  manager->CreateGhostObject("bare");
+  manager->CreateGhostObject("bare");
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 1);
+  EXPECT_TRUE(Logged("ConstructionObject of bare names no ConstructionAreaTagName; it can be built nowhere"));
+  EXPECT_EQ(Tint(), (Colour{255, 0, 0, 0.5f}));
   // Build with no usable template ends the placement without a copy and without failing.
+  manager->CreateGhostObject("Table1");
   Press("Build");
   Frames(1);
   EXPECT_EQ(CountNamed("table1"), 0);
+  EXPECT_EQ(CountNamed("bare"), 0);
   EXPECT_FALSE(ConstructionManager::constructionMode);
 }
 
