@@ -111,9 +111,10 @@ def scene_loader():
     return {"id": "loader", "name": "Scene loader", "components": [{"type": "loadvele"}]}
 
 
-def scene_button(label, position, scene):
-    """A small top-left button that moves to another scene once the press ends on it."""
-    return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
+def in_game_menu():
+    """Escape, the back key or its top-left corner button (clear of the advert banner at the top
+    centre) opens it; it leads back to the main menu, where the other scenes are."""
+    return {"template": "InGameMenu", "name": "In-game menu"}
 
 
 def canvas(children):
@@ -145,9 +146,8 @@ def sandbox():
         {"template": "Statue", "name": "Statue", "position": [3.5, 0, -2]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
-        # The top row starts below the advert banner's strip at the top centre.
-        canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
+        canvas([button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg")]),
+        in_game_menu(),
     ]
     return {"objects": objects}
 
@@ -183,8 +183,8 @@ def walk():
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
-        canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Sandbox", [30, -30], "Sandbox")]),
+        canvas([stick, button("Big ball", "Big ball", [1, 0], [-40, 40], "view", "ThrowObjectBallbig", "FireBallBIg")]),
+        in_game_menu(),
     ]
     return {"objects": objects}
 
