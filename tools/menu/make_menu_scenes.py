@@ -112,7 +112,7 @@ def in_game_menu():
     rows = []
     rows += row(-110, "Volume", control("Volume", "Slider", None, {
         "minValue": -80, "maxValue": 0, "value": 0,
-        "onValueChanged": [call("menu", "Menu", "ChangeVolume")]}), 260, 320)
+        "onValueChanged": [call("menu", "Menu", "ChangeVolume")]}), 260, 290)
     rows += row(-170, "Quality", control("Quality", "Dropdown", None, {
         "options": quality_levels, "onValueChanged": [call("menu", "Menu", "ChangeQuality")]}), 260, 320)
     rows += row(-230, "Full screen", control("Full screen", "Toggle", None, {
