@@ -184,11 +184,12 @@ def main_menu():
         {"type": "GridLayout", "fields": {"spacing": [16, 16]}}]}
     grid["components"][0]["fields"]["position"] = [0, 10]
     children.append(grid)
-    tip = image("Tip", rect([0.5, 0], pivot=[0.5, 0], position=(0, 24), size=(700, 56)), [0.1, 0.12, 0.16, 0.85],
+    # Narrow enough to stay between the two button columns on a 4:3 tablet.
+    tip = image("Tip", rect([0.5, 0], pivot=[0.5, 0], position=(0, 20), size=(430, 64)), [0.1, 0.12, 0.16, 0.85],
                 oid="tip", extra=[{"type": "HideBautton"}], children=[
                     label("Text", "Escape or the Menu button opens the in-game menu in every scene.",
-                          rect([0, 0], [1, 1], [0, 0.5], (16, 0), (-140, 0)), 20, WHITE, 3),
-                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-8, 0), size=(110, 44)),
+                          rect([0, 0], [1, 1], [0, 0.5], (12, 0), (-120, 0)), 18, WHITE, 3),
+                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-8, 0), size=(92, 48)),
                            [call("tip", "HideBautton", "whenclickbutton2")], size=22)])
     children.append(tip)
 
