@@ -16,6 +16,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
@@ -110,6 +112,24 @@ TEST_F(MenuJourney, EveryGameSceneIsReachedFromTheMenuShowsItsFirstFrameAndLeads
   }
   EXPECT_EQ(rt.scenes().activeSceneName(), "Menu");
   EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
+}
+
+TEST_F(MenuJourney, WalkingOntoTheExitPadOfTheWalkSceneLeadsBackToTheMenu) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Walk"));
+  // Nothing here looks at the picture.
+  if (auto* camera = engine::render::Camera::main(rt)) camera->SetEnabled(false);
+  Frame();
+  engine::SceneObject* player = rt.FindWithTag("Player");
+  engine::SceneObject* pad = rt.Find("Exit pad");
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(pad, nullptr);
+  for (int f = 0; f < 30; ++f) Frame();
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Walk") << "the pad is away from the start";
+  common::Vector3 onPad = pad->transform().position();
+  onPad.y = player->transform().position().y;
+  player->GetComponent<engine::physics::RigidBody>()->SetPosition(onPad);
+  for (int f = 0; f < 10 && rt.scenes().activeSceneName() == "Walk"; ++f) Frame();
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Menu");
 }
 
 }  // namespace

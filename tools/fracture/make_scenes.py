@@ -178,8 +178,18 @@ def walk():
             {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05}},
         ],
     }
+    # Walking onto the blue pad behind the start leads back to the main menu.
+    exit_pad = {
+        "name": "Exit pad", "position": [0, 0.05, -14], "scale": [3, 0.1, 3],
+        "components": [
+            {"type": "MeshFilter", "fields": {"mesh": "primitive:Cube"}},
+            {"type": "MeshRenderer", "fields": {"material": "materials/DemoBlue.json", "castShadows": False}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 30, 1]}},
+            {"type": "LoadScenes", "fields": {"loadLevel": "Menu"}},
+        ],
+    }
     objects = [
-        ground(80), sun(), fill_light(), player,
+        ground(80), sun(), fill_light(), player, exit_pad,
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
