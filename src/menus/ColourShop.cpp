@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformServices.h"
+#include "menus/StoredPreference.h"
 
 namespace menus {
 
@@ -42,7 +43,13 @@ engine::platform::Preferences* PreferencesOf(engine::Runtime& rt) {
 void ItemM::OnStart() {
   engine::platform::Preferences* prefs = PreferencesOf(runtime());
   if (!prefs) log().Error("ItemM on \"" + object().name() + "\": the game has no preferences store");
-  for (const Colour& c : Colours()) *c.state = prefs ? prefs->GetInt(c.key, kOnOffer) : kOnOffer;
+  for (const Colour& c : Colours()) {
+    std::optional<int> stored;
+    if (prefs)
+      stored = StoredChoice(*prefs, log(), c.key, [](int v) { return v == kOnOffer || v == kTaken; },
+                            "1 (on offer) or 2 (taken)", "the colour is on offer");
+    *c.state = stored.value_or(kOnOffer);
+  }
 }
 
 void ItemM::OnFrame() {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
+#include "menus/StoredPreference.h"
 
 namespace menus {
 
@@ -28,24 +29,11 @@ std::string Join(const std::vector<int>& list) {
   return s;
 }
 
-// The stored integer under `key`; none when it is missing, or (with a warning) of another type
-// or outside what `valid` accepts.
+// A stored quality entry; a damaged one keeps the engine's current value.
 template <class Valid>
 std::optional<int> StoredInt(const engine::platform::Preferences& prefs, common::Log& log, const char* key,
                              Valid valid, const std::string& expected) {
-  if (!prefs.HasKey(key)) return std::nullopt;
-  // The store reads a value of another type as the default it is given: two defaults tell.
-  const int a = prefs.GetInt(key, 0), b = prefs.GetInt(key, 1);
-  if (a != b) {
-    log.Warning(std::string("Quality setting \"") + key + "\" is not a whole number; the current value stays");
-    return std::nullopt;
-  }
-  if (!valid(a)) {
-    log.Warning(std::string("Quality setting \"") + key + "\" holds " + std::to_string(a) + ", not " + expected +
-                "; the current value stays");
-    return std::nullopt;
-  }
-  return a;
+  return StoredChoice(prefs, log, key, valid, expected, "the current value stays");
 }
 
 // The stored name under `key` (`fallback` when missing); none, with an error, when it is not a
@@ -60,7 +48,7 @@ std::optional<T> StoredName(const engine::platform::Preferences& prefs, common::
   }
   T value{};
   if (!parse(name, value)) {
-    log.Error(std::string("Quality setting \"") + key + "\" holds \"" + name + "\", which is not a " + what +
+    log.Error(std::string("Stored preference \"") + key + "\" holds \"" + name + "\", which is not a " + what +
               " name; the stored quality settings are not loaded further");
     return std::nullopt;
   }

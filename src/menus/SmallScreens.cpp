@@ -5,6 +5,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Layout.h"
+#include "menus/StoredPreference.h"
 
 namespace menus {
 
@@ -87,15 +88,20 @@ void HideBautton::Store(int value) {
 
 void HideBautton::HideAndShowButtons() {
   auto* prefs = PreferencesOf(*this);
-  const int stored = prefs ? prefs->GetInt(kKey, 0) : 0;
-  object().SetActive(stored != 2);
+  std::optional<int> stored;
+  if (prefs)
+    stored = StoredChoice(*prefs, log(), kKey, [](int v) { return v == 1 || v == 2; }, "1 (show) or 2 (hide)",
+                          "the button is shown");
+  object().SetActive(stored.value_or(0) != 2);
 }
 
 // --- savebutton --------------------------------------------------------------------------
 
 void savebutton::OnStart() {
   auto* prefs = PreferencesOf(*this);
-  const bool hide = prefs && prefs->GetInt(kKey, 0) == 1;
+  std::optional<int> stored;
+  if (prefs) stored = StoredChoice(*prefs, log(), kKey, [](int) { return true; }, "", "the button is shown");
+  const bool hide = stored.value_or(0) == 1;
   if (engine::SceneObject* o = Button.get()) o->SetActive(!hide);
 }
 

@@ -53,6 +53,21 @@ TEST_F(ColourShopTest, FirstStartOffersEveryColourAndTakingOneHidesItOnTheNextFr
   EXPECT_EQ(Shown(), 5);
 }
 
+TEST_F(ColourShopTest, ADamagedStoredStateOffersTheColourWithAWarningAndIsLeftAlone) {
+  OpenShop();
+  prefs().SetInt("gre", 5);
+  prefs().SetString("bla", "2");
+  Frame();
+  EXPECT_EQ(State(2), 1);
+  EXPECT_EQ(State(4), 1);
+  EXPECT_EQ(Shown(), 6);
+  EXPECT_EQ(Count(common::LogLevel::Warning), 2);
+  EXPECT_TRUE(rt().log().Contains(common::LogLevel::Warning,
+                                  "Stored preference \"gre\" holds 5, not 1 (on offer) or 2 (taken); the colour is on offer"));
+  EXPECT_EQ(prefs().GetInt("gre"), 5);
+  EXPECT_EQ(prefs().GetString("bla"), "2");
+}
+
 TEST_F(ColourShopTest, TakingAColourTwiceStoresItOnce) {
   OpenShop();
   Frame();

@@ -127,12 +127,14 @@ TEST_F(MenuTest, StoredButtonChoicesShowOrHideTheirButtons) {
     int hiddenButton;  // -1: absent
     int button;        // -1: absent
     bool hideShown, saveShown;
+    int warnings;
   };
-  const Case cases[] = {{"first start", -1, -1, true, true},
-                        {"HiddenButton 1", 1, -1, true, true},
-                        {"HiddenButton 2", 2, -1, false, true},
-                        {"Button 1", -1, 1, true, false},
-                        {"Button 2", -1, 2, true, true}};
+  const Case cases[] = {{"first start", -1, -1, true, true, 0},
+                        {"HiddenButton 1", 1, -1, true, true, 0},
+                        {"HiddenButton 2", 2, -1, false, true, 0},
+                        {"HiddenButton 7", 7, -1, true, true, 1},
+                        {"Button 1", -1, 1, true, false, 0},
+                        {"Button 2", -1, 2, true, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto& rt = Start();
@@ -146,7 +148,19 @@ TEST_F(MenuTest, StoredButtonChoicesShowOrHideTheirButtons) {
     Frame();
     EXPECT_EQ(tip->activeSelf(), c.hideShown);
     EXPECT_EQ(rate->activeSelf(), c.saveShown);
+    EXPECT_EQ(Count(common::LogLevel::Warning), c.warnings);
   }
+  // A value of another type: shown, with a warning, and left as it was.
+  auto& rt = Start();
+  prefs().DeleteAll();
+  prefs().SetString("Button", "1");
+  engine::SceneObject* rate = rt.CreateObject("Rate");
+  rt.CreateObject("Rate keeper")->AddComponent<menus::savebutton>()->Button = rate;
+  Frame();
+  EXPECT_TRUE(rate->activeSelf());
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning,
+                                "Stored preference \"Button\" is not a whole number; the button is shown"));
+  EXPECT_EQ(prefs().GetString("Button"), "1");
 }
 
 TEST_F(MenuTest, HidingAButtonIsStoredOnDiskAtOnceAndShowingItAgainBringsItBack) {

@@ -219,7 +219,7 @@ TEST_F(QualityTest, AShadowNameThatDoesNotConvertStopsTheLoadWithItsError) {
     const int vSync = quality().vSyncCount();
     OpenScreen();
     EXPECT_EQ(Count(common::LogLevel::Error), 1);
-    EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Error, std::string("Quality setting \"") + key +
+    EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Error, std::string("Stored preference \"") + key +
                                                                   "\" holds \"Ultra\", which is not a " +
                                                                   (key == std::string("shadowRes") ? "shadow resolution"
                                                                                                    : "shadow quality") +
