@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
 #include "menus/SceneButtons.h"
+#include "MenusFixture.h"
 
 namespace {
 
@@ -40,6 +43,45 @@ TEST(SceneButtonsTest, SevenToFifteenButtonsFitPhonesTabletsAndDesktops) {
     }
   }
   EXPECT_EQ(SceneButtons::FitCells(0, 500, 500, 16, 1.4f).cellWidth, 0.0f);
+}
+
+using SceneButtonsMenu = menus_test::MenusFixture;
+
+TEST_F(SceneButtonsMenu, EachGameSceneGetsAButtonWithItsPictureOrItsNameAndOneWarning) {
+  Write("content/scenes/build.json", R"({"scenes": ["Loading", "Menu", "Alpha", "Settings", "Beta"]})");
+  Write("content/scenes/Beta.json", R"({"objects": []})");
+  std::filesystem::create_directories(root_ / "content" / "templates");
+  std::filesystem::create_directories(root_ / "content" / "textures" / "scenes");
+  if (const char* content = std::getenv("SANDBOX_CONTENT_DIR"))
+    std::filesystem::copy_file(std::filesystem::path(content) / "textures" / "brick.png",
+                               root_ / "content" / "textures" / "scenes" / "Alpha.png");
+  Write("content/templates/SceneButton.json", R"({"name": "Scene button", "active": false, "components": [
+      {"type": "RectLayout"}, {"type": "Button"}], "children": [
+      {"name": "Picture", "components": [{"type": "RectLayout"}, {"type": "Image"}]},
+      {"name": "Label", "components": [{"type": "RectLayout"}, {"type": "Text"}]}]})");
+  Write("content/scenes/Menu.json", R"({"objects": [
+      {"name": "Menu", "components": [{"type": "SceneButtons", "fields": {
+          "screens": ["Settings"], "buttonTemplate": {"template": "SceneButton"}, "grid": "grid"}}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"id": "grid", "name": "Scenes", "components": [{"type": "RectLayout"}, {"type": "GridLayout"}]}]}]})");
+  auto& rt = Start();
+  ASSERT_TRUE(rt.scenes().LoadNow("Menu"));
+  Frame();
+  engine::SceneObject* alpha = rt.Find("Canvas/Scenes/Alpha");
+  engine::SceneObject* beta = rt.Find("Canvas/Scenes/Beta");
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_EQ(rt.Find("Canvas/Scenes/Settings"), nullptr);
+  EXPECT_EQ(alpha->transform().Find("Label")->object().GetComponent<engine::ui::Text>()->text, "Alpha");
+  EXPECT_TRUE(alpha->transform().Find("Picture")->object().activeSelf());
+  EXPECT_TRUE(alpha->transform().Find("Picture")->object().GetComponent<engine::ui::Image>()->sprite);
+  EXPECT_FALSE(beta->transform().Find("Picture")->object().activeSelf());
+  EXPECT_EQ(Count(common::LogLevel::Warning), 1);
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning,
+                                "Scene \"Beta\" has no picture textures/scenes/Beta.png; its button shows the name only"));
+  beta->GetComponent<engine::ui::Button>()->Click();
+  Frame();
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Beta");
 }
 
 }  // namespace
