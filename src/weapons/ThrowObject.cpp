@@ -1,6 +1,8 @@
 #include "weapons/ThrowObject.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -10,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "menus/ColourShop.h"
 #include "weapons/DWGDestroyer.h"
 
 namespace weapons {
@@ -38,6 +41,21 @@ const std::shared_ptr<engine::render::Material>& BallMaterial() {
   return material;
 }
 
+// The colours taken in the colour shop take turns on the balls thrown; one material per colour.
+std::shared_ptr<engine::render::Material> ShopMaterial(engine::Runtime& rt) {
+  static std::vector<std::pair<common::Colour, std::shared_ptr<engine::render::Material>>> painted;
+  static std::size_t next = 0;
+  const std::vector<common::Colour> colours = menus::TakenColours(rt);
+  if (colours.empty()) return BallMaterial();
+  const common::Colour colour = colours[next++ % colours.size()];
+  for (const auto& [c, m] : painted)
+    if (c == colour) return m;
+  auto m = std::make_shared<engine::render::Material>(*BallMaterial());
+  m->SetColour(colour);
+  painted.emplace_back(colour, m);
+  return m;
+}
+
 }  // namespace
 
 engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force) {
@@ -47,7 +65,7 @@ engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float fo
 
   engine::SceneObject* ball = rt.CreateObject("Sphere");
   ball->AddComponent<engine::render::MeshFilter>()->SetMesh(BallMesh());
-  ball->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(BallMaterial());
+  ball->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(ShopMaterial(rt));
   ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.5f;
   ball->transform().SetLocalScale({scale, scale, scale});
   ball->transform().SetPosition(from.position() + forward);

@@ -171,20 +171,26 @@ TEST_F(PatrolSceneTest, HelpButtonSlidesThePanelInAndOut) {
   EXPECT_FLOAT_EQ(layout->position.x, -40.0f + 360.0f);
 }
 
-TEST_F(PatrolSceneTest, SandboxButtonGoesBackToTheSandbox) {
+TEST_F(PatrolSceneTest, ItsMenuButtonOpensTheInGameMenuWhichLeadsBackToTheMainMenu) {
   Load();
   Tap(10, {30.0f + 80.0f, 720.0f - 30.0f - 35.0f});
+  // The in-game menu's "Main menu" button: centre of a 720 x 460 panel, 30 above its bottom.
+  Tap(30, {640.0f + 85.0f, 360.0f - 230.0f + 30.0f + 32.0f});
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
   Frames(20);
-  EXPECT_EQ(rt.scenes().activeSceneName(), "Sandbox");
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Patrol");
+  EXPECT_TRUE(rt.Find("In-game menu/Menu panel")->GetComponent<engine::ui::Canvas>()->enabled());
+  Frames(20);
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Menu");
 }
 
-TEST_F(PatrolSceneTest, ReachedFromTheSandboxByItsPatrolButton) {
-  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
-  if (auto* camera = engine::render::Camera::main(rt)) camera->SetEnabled(false);
-  // A full-screen advert shown by the scene's schedule would take the tap.
-  if (SceneObject* ads = rt.Find("Adverts")) ads->SetActive(false);
-  Tap(10, {30.0f + 80.0f, 720.0f - 110.0f - 35.0f});
+TEST_F(PatrolSceneTest, ReachedFromTheMainMenuByItsPlayButton) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Menu"));
+  rt.Tick(kFrame);
+  SceneObject* button = rt.Find("Canvas/Scenes/Patrol");
+  ASSERT_NE(button, nullptr);
+  const engine::ui::ScreenRect r = button->GetComponent<engine::ui::RectLayout>()->screenRect();
+  Tap(10, {r.centre().x, 720.0f - r.centre().y});
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(script));
   Frames(20);
   EXPECT_EQ(rt.scenes().activeSceneName(), "Patrol");

@@ -175,8 +175,8 @@ TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   EXPECT_TRUE(rt.Find("Settings/Fullscreen")->GetComponent<engine::ui::Toggle>()->isOn);
 }
 
-TEST_F(SettingsScene, APlayerReachesItFromTheSandboxAndBackLeadsThere) {
-  ASSERT_TRUE(rt.scenes().LoadNow("Sandbox"));
+TEST_F(SettingsScene, APlayerReachesItFromTheMainMenuAndBackLeadsThere) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Menu"));
   Frame();
   Click(Centre("Canvas/Settings"));
   Frame();
@@ -185,7 +185,7 @@ TEST_F(SettingsScene, APlayerReachesItFromTheSandboxAndBackLeadsThere) {
 
   Tap(Centre("Settings/Back"));
   Frame();
-  EXPECT_EQ(rt.scenes().activeSceneName(), "Sandbox");
+  EXPECT_EQ(rt.scenes().activeSceneName(), "Menu");
   EXPECT_FALSE(rt.FindObjectOfType<SettingsManager>());
   // Leaving without Apply writes nothing.
   EXPECT_FALSE(std::filesystem::exists(FilePath()));

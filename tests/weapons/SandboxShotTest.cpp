@@ -28,6 +28,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Layout.h"
+#include "menus/Menu.h"
 #include "weapons/DWGDestroyer.h"
 
 namespace game_test {
@@ -407,14 +408,16 @@ TEST_F(SandboxShotTest, WalkJoystickWalksAndThrowsBreakTheFrozenWall) {
   EXPECT_GT((big.object->transform().position() - player->transform().position()).Magnitude(), 4.0f);
 }
 
-// The scene buttons in the top left corner: a tap leads to the other scenes and throws nothing.
+// The main menu's play buttons lead to the scenes, and each scene's own corner button opens the
+// in-game menu, whose "Main menu" leads back; a tap on a button throws nothing.
 TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
   struct Case {
     const char* from;
     const char* button;
     const char* to;
   };
-  const Case cases[] = {{"Sandbox", "Walk", "Walk"}, {"Sandbox", "Demo", "Demo"}, {"Walk", "Sandbox", "Sandbox"}};
+  const Case cases[] = {{"Menu", "Walk", "Walk"}, {"Menu", "Demo", "Demo"}, {"Sandbox", "Menu", "Sandbox"},
+                        {"Sandbox", "Main menu", "Menu"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     ASSERT_TRUE(rt.scenes().LoadNow(c.from));
@@ -422,6 +425,7 @@ TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
     camera = engine::render::Camera::main(rt);
     ASSERT_NE(camera, nullptr);
     Look(false);
+    if (std::string(c.button) == "Main menu") rt.FindObjectOfType<menus::Menu>()->ShowHideMenu();
     rt.Tick(0.0f);
     const Vector2 at = ControlAt(c.button);
     engine::input::ReplayScript tap;
@@ -433,9 +437,9 @@ TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
     for (int f = 0; f < 3; ++f) rt.Tick(kFrame);
     EXPECT_EQ(rt.scenes().activeSceneName(), c.to);
     EXPECT_EQ(Named("Sphere").size(), 0u) << "a press on a button also threw a ball";
+    if (std::string(c.button) == "Menu") EXPECT_TRUE(rt.FindObjectOfType<menus::Menu>()->isOpened);
   }
 }
-
 
 }  // namespace
 }  // namespace game_test

@@ -111,9 +111,10 @@ def scene_loader():
     return {"id": "loader", "name": "Scene loader", "components": [{"type": "loadvele"}]}
 
 
-def scene_button(label, position, scene):
-    """A small top-left button that moves to another scene once the press ends on it."""
-    return button(label, label, [0, 1], position, "loader", "loadvele", "ChangeScene", scene, (160, 70), "onClick")
+def in_game_menu():
+    """Escape, the back key or its top-left corner button (clear of the advert banner at the top
+    centre) opens it; it leads back to the main menu, where the other scenes are."""
+    return {"template": "InGameMenu", "name": "In-game menu"}
 
 
 def crosshair():
@@ -159,8 +160,8 @@ def sandbox():
         canvas([crosshair(),
                 button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
                 button("Reset view", "Reset view", [0, 0], [40, 40], "camera", "CameraReset", "ResetView",
-                       size=(220, 80), event="onClick"),
-                scene_button("Walk", [30, -30], "Walk"), scene_button("Demo", [210, -30], "Demo")]),
+                       size=(220, 80), event="onClick")]),
+        in_game_menu(),
     ]
     return {"objects": objects}
 
@@ -200,14 +201,24 @@ def walk():
             {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05}},
         ],
     }
+    # Walking onto the blue pad behind the start leads back to the main menu.
+    exit_pad = {
+        "name": "Exit pad", "position": [0, 0.05, -14], "scale": [3, 0.1, 3],
+        "components": [
+            {"type": "MeshFilter", "fields": {"mesh": "primitive:Cube"}},
+            {"type": "MeshRenderer", "fields": {"material": "materials/DemoBlue.json", "castShadows": False}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 30, 1]}},
+            {"type": "LoadScenes", "fields": {"loadLevel": "Menu"}},
+        ],
+    }
     objects = [
-        ground(400), sun(), fill_light(), player,
+        ground(400), sun(), fill_light(), player, exit_pad,
         wall("Wall", 0.0, 4.0, 10, 8),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         scene_loader(),
         canvas([crosshair(), stick,
-                button("Big ball", "Big ball", [1, 0], [-40, 40], "bigthrow", "ThrowObjectBallbig", "FireBallBIg"),
-                scene_button("Sandbox", [30, -30], "Sandbox")]),
+                button("Big ball", "Big ball", [1, 0], [-40, 40], "bigthrow", "ThrowObjectBallbig", "FireBallBIg")]),
+        in_game_menu(),
     ]
     return {"objects": objects}
 
