@@ -30,7 +30,9 @@ TEST(PitchClampTest, Table) {
     bool inBand = false;
     const float p = PlayerController::ClampPitch(c.p0, c.vertRot, 20.0f, inBand);
     EXPECT_EQ(inBand, c.inBand);
-    if (inBand) EXPECT_FLOAT_EQ(p, c.p);
+    if (inBand) {
+      EXPECT_FLOAT_EQ(p, c.p);
+    }
   }
 }
 

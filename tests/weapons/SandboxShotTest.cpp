@@ -437,7 +437,9 @@ TEST_F(SandboxShotTest, SceneButtonsLeadToTheOtherScenes) {
     for (int f = 0; f < 3; ++f) rt.Tick(kFrame);
     EXPECT_EQ(rt.scenes().activeSceneName(), c.to);
     EXPECT_EQ(Named("Sphere").size(), 0u) << "a press on a button also threw a ball";
-    if (std::string(c.button) == "Menu") EXPECT_TRUE(rt.FindObjectOfType<menus::Menu>()->isOpened);
+    if (std::string(c.button) == "Menu") {
+      EXPECT_TRUE(rt.FindObjectOfType<menus::Menu>()->isOpened);
+    }
   }
 }
 

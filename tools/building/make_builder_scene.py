@@ -142,4 +142,6 @@ objects = [
                 event="onPress")]},
 ]
 objects[7]["id"] = "panel"
+# Escape, the back key or its top-left button opens the game's own menu.
+objects.append({"template": "InGameMenu", "name": "In-game menu"})
 write("scenes/Builder.json", {"objects": objects})
