@@ -323,6 +323,7 @@ TEST(SettingsFormat, FloatsAreWrittenShortestWithADecimalPoint) {
       {0.0f, "0.0"}, {1.0f, "1.0"}, {0.7f, "0.7"}, {0.25f, "0.25"}, {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}, {100.0f, "100.0"}};
   for (auto [v, text] : cases) {
     EXPECT_EQ(menus::FormatJsonFloat(v), text);
+    if (v < 0.0f || v > 1.0f) continue;  // not a volume: read back as the default (see the range test)
     std::string error;
     GameSettings s;
     s.musicVolume = v;

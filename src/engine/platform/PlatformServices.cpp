@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,7 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
   } else {
     dataFolder_ = PlatformDataFolder(config_.organisation, config_.application, log_);
   }
+  if (!dataFolder_.empty()) RemoveLeftovers();
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
 
@@ -77,6 +79,25 @@ PlatformServices::~PlatformServices() {
   }
 }
 
+void PlatformServices::RemoveLeftovers() {
+  // Temporaries of writes that a kill or a power cut interrupted ("<file>.tmp-XXXXXX", or the
+  // older fixed "<file>.tmp").
+  std::error_code ec;
+  std::vector<std::string> targets;
+  for (const auto& e : std::filesystem::directory_iterator(dataFolder_, ec)) {
+    const std::string name = e.path().filename().string();
+    auto at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) continue;
+    const std::size_t tail = name.size() - at;
+    if (tail != 4 && !(tail == 11 && name[at + 4] == '-')) continue;
+    targets.push_back(dataFolder_ + "/" + name.substr(0, at));
+  }
+  int removed = 0;
+  for (const std::string& t : targets) removed += RemoveLeftoverTemporaries(t);
+  if (removed > 0)
+    log_.Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save");
+}
+
 std::string PlatformServices::DataPath(std::string_view fileName) const {
   return dataFolder_ + "/" + std::string(fileName);
 }
@@ -93,14 +114,14 @@ bool PlatformServices::CheckName(std::string_view fileName, const char* what) co
   return true;
 }
 
-ReadResult PlatformServices::ReadDataFile(std::string_view fileName) const {
+ReadResult PlatformServices::ReadDataFile(std::string_view fileName, FileKind kind) const {
   if (!CheckName(fileName, "read")) {
     ReadResult r;
     r.status = ReadStatus::Failed;
     r.error = "refused name";
     return r;
   }
-  return ReadWholeFile(DataPath(fileName));
+  return ReadWholeFile(DataPath(fileName), kind);
 }
 
 bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view text) {
@@ -108,9 +129,9 @@ bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view
   return WriteFileAtomic(DataPath(fileName), text, log_);
 }
 
-ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out) {
+ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out, FileKind kind) {
   if (!CheckName(fileName, "read")) return ReadStatus::Failed;
-  return ReadJsonFile(DataPath(fileName), out, log_);
+  return ReadJsonFile(DataPath(fileName), out, log_, kind);
 }
 
 bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent) {

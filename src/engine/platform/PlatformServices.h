@@ -56,9 +56,9 @@ class PlatformServices final : public EngineService {
   std::string DataPath(std::string_view fileName) const;
   // Whole files inside the data folder, by name. Writes are atomic; a name that would leave the
   // folder is refused with an error line.
-  ReadResult ReadDataFile(std::string_view fileName) const;
+  ReadResult ReadDataFile(std::string_view fileName, FileKind kind = FileKind::Preferences) const;
   bool WriteDataFile(std::string_view fileName, std::string_view text);
-  ReadStatus ReadDataJson(std::string_view fileName, nlohmann::json& out);
+  ReadStatus ReadDataJson(std::string_view fileName, nlohmann::json& out, FileKind kind = FileKind::Preferences);
   bool WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent = 4);
 
   // --- preferences -----------------------------------------------------------
@@ -102,6 +102,7 @@ class PlatformServices final : public EngineService {
 
  private:
   bool CheckName(std::string_view fileName, const char* what) const;
+  void RemoveLeftovers();
 
   Runtime& runtime_;
   common::Log& log_;

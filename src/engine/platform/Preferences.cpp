@@ -22,15 +22,27 @@ void Preferences::Open(std::string path) {
   values_.clear();
   dirty_ = false;
   blocked_ = false;
+  newer_ = false;
   if (path_.empty()) return;
+  RemoveLeftoverTemporaries(path_);
   nlohmann::json doc;
-  ReadStatus status = ReadJsonFile(path_, doc, *log_);
+  ReadStatus status = ReadJsonFile(path_, doc, *log_, FileKind::Preferences);
   if (status == ReadStatus::Failed) {
     blocked_ = true;
     log_->Error("Preferences start empty and will not be written over \"" + path_ + "\" in this run");
     return;
   }
   if (status != ReadStatus::Ok) return;
+  // A file from a newer game is kept for that game: read nothing from it, write nothing over it.
+  if (doc.is_object() && doc.value("format", std::string()) == kFormat && doc.contains("version") &&
+      doc["version"].is_number_integer() && doc["version"].get<int64_t>() > kVersion) {
+    blocked_ = true;
+    newer_ = true;
+    log_->Warning("Preferences file \"" + path_ + "\" was written by a newer version of the game (format " +
+                  std::to_string(doc["version"].get<int64_t>()) +
+                  "); it is kept as it is, and this run uses defaults and saves no preferences");
+    return;
+  }
   std::string why;
   if (FromJson(doc, why)) return;
   values_.clear();
@@ -59,8 +71,9 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
     why = "no values";
     return false;
   }
-  // The whole file is rejected on the first bad entry: we never write one, so it means the file
-  // was damaged, and the damage may reach further than what we can see.
+  // The whole file is rejected on the first malformed entry: we never write one, so it means the
+  // file was damaged, and the damage may reach further than what we can see. A well-formed number
+  // that is out of range (edited by hand) only costs its own entry: it reads as its default.
   for (const auto& [key, entry] : it->items()) {
     if (!entry.is_object() || entry.size() != 1) {
       why = "entry \"" + key + "\" is malformed";
@@ -73,15 +86,17 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
       int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
                                          : v.get<int64_t>();
       if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
-        why = "integer \"" + key + "\" is out of range";
-        return false;
+        log_->Warning("Preference \"" + key + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        dirty_ = true;  // the next save writes the file without it
+        continue;
       }
       values_[key] = static_cast<int32_t>(n);
     } else if (type == "float" && v.is_number()) {
       double d = v.get<double>();
       if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-        why = "float \"" + key + "\" is out of range";
-        return false;
+        log_->Warning("Preference \"" + key + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        dirty_ = true;
+        continue;
       }
       values_[key] = static_cast<float>(d);
     } else if (type == "string" && v.is_string()) {
@@ -119,7 +134,9 @@ bool Preferences::Save() {
     return false;
   }
   if (blocked_) {
-    log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
+    // A newer game's file was announced once at start; saying it again at every save is noise.
+    if (!newer_)
+      log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
     return false;
   }
   if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) return false;

@@ -58,6 +58,7 @@ class Preferences {
   bool dirty_ = false;
   // The file on disk could neither be read nor moved aside: never write over it this run.
   bool blocked_ = false;
+  bool newer_ = false;    // the file is of a newer format: kept, never written over
 };
 
 }  // namespace engine::platform

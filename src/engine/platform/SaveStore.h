@@ -53,6 +53,8 @@ class DataState {
 // not a whole, undamaged file of a version we read.
 std::string EncodeDataState(const DataState& state);
 std::optional<DataState> DecodeDataState(std::string_view bytes, std::string& why);
+// True for a profile header of a format version later than the one this game writes.
+bool IsNewerFormat(std::string_view bytes);
 
 class SaveStore {
  public:
@@ -93,6 +95,7 @@ class SaveStore {
   DataState state_;
   bool initialised_ = false;
   bool blocked_ = false;  // the file could not be read nor moved aside: never write over it
+  bool newer_ = false;    // the file is a newer game's profile: kept, never written over
 };
 
 }  // namespace engine::platform

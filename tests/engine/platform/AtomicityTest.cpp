@@ -55,7 +55,7 @@ KillStats KillWriterRepeatedly(const std::string& file, const std::function<void
     int status = 0;
     ::waitpid(child, &status, 0);
     ++stats.rounds;
-    if (std::filesystem::exists(file + ".tmp")) ++stats.killedMidWrite;
+    if (platform_test::HasTemporary(file)) ++stats.killedMidWrite;
     check(round);
     if (::testing::Test::HasFailure()) break;
   }
@@ -110,7 +110,7 @@ TEST(Atomicity, SaveStoreKilledMidWriteLeavesTheOldOrTheNewState) {
   EXPECT_TRUE(next.state() == big || next.state() == small);
   EXPECT_TRUE(next.Save());
   EXPECT_EQ(log.Entries().size(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_FALSE(platform_test::HasTemporary(file));
 }
 
 TEST(Atomicity, PreferencesKilledMidWriteLeaveTheOldOrTheNewValues) {
