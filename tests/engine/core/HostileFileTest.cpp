@@ -191,3 +191,48 @@ TEST_F(CoreTest, AChainOfTemplatesIsCutBeforeTheStackRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class StepCounter : public engine::Component {
+ public:
+  int steps = 0;
+  static void Describe(engine::TypeBuilder<StepCounter>&) {}
+  void OnFixedStep() override { ++steps; }
+};
+
+TEST_F(CoreTest, TheClockBoundsTheFixedStepAndTheStepsOfOneFrame) {
+  engine::Time& time = rt().time();
+  rt().types().Register<StepCounter>("StepCounter");
+  auto* counter = rt().CreateObject("Counter")->AddComponent<StepCounter>();
+
+  // A step of a microsecond would owe 333,333 steps for one long frame: it is raised to the
+  // smallest step the clock takes, with a warning.
+  time.SetFixedDeltaTime(0.000001f);
+  EXPECT_FLOAT_EQ(time.fixedDeltaTime(), engine::Time::kMinFixedStep);
+  EXPECT_EQ(rt().log().CountLevel(common::LogLevel::Warning), 1);
+  time.SetTimeScale(1e30f);
+  EXPECT_FLOAT_EQ(time.timeScale(), engine::Time::kMaxTimeScale);
+  time.SetFixedAccumulator(1e300);
+  EXPECT_LE(time.fixedAccumulator(), static_cast<double>(engine::Time::kMinFixedStep));
+
+  // Ten of the longest frames at the largest scale take at most the cap each, then the game
+  // runs slower instead of falling further behind; it says so once.
+  for (int i = 0; i < 10; ++i) {
+    const int before = counter->steps;
+    rt().Tick(1.0f);
+    EXPECT_EQ(counter->steps - before, engine::Time::kMaxFixedStepsPerFrame);
+    EXPECT_LT(time.fixedAccumulator(), static_cast<double>(time.fixedDeltaTime()));
+  }
+  EXPECT_EQ(rt().log().Count("Fixed steps fell behind (more than 1000 in one frame); the game runs slower than real time"), 1);
+
+  // An ordinary frame at an ordinary step is untouched by the cap.
+  time.SetTimeScale(1.0f);
+  time.SetFixedDeltaTime(0.02f);
+  time.SetFixedAccumulator(0.0);
+  const int before = counter->steps;
+  rt().Tick(0.1f);
+  EXPECT_EQ(counter->steps - before, 5);
+}
+
+}  // namespace

@@ -330,6 +330,15 @@ TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) 
   }
 }
 
+TEST_F(ReplayTest, ATinyFixedStepInAReplayFinishesInBoundedTime) {
+  // Once this hung for good: the fixed-step loop never caught up with a step of a microsecond.
+  ASSERT_TRUE(input_.LoadReplay(Write("tiny.json",
+      R"([{"frame":0,"initial":true,"event":"clock","timeScale":1,"fixedStep":0.000001,"fixedOwed":0}])")));
+  EXPECT_FLOAT_EQ(rt_.time().fixedDeltaTime(), engine::Time::kMinFixedStep);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_NEAR(rt_.time().fixedTime(), 60 * kFrame, 0.01);
+}
+
 TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSo) {
   EXPECT_FALSE(input_.StartRecording(Path("no-such-folder/rec.json")));
   EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Error,
