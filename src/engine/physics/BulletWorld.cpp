@@ -752,9 +752,12 @@ bool SanePose(const btRigidBody& rb) {
 void WorldImpl::PullTransforms() {
   for (BodyData* b : bodies) {
     btRigidBody& rb = *b->rb;
-    if (b->params.kinematic || !rb.isActive()) continue;
+    // Bullet takes a body whose swept bounds overflow out of the simulation without a word;
+    // we never ask for that state, so it means the same as a pose that is no longer sane.
+    const bool dropped = rb.getActivationState() == DISABLE_SIMULATION;
+    if (!dropped && (b->params.kinematic || !rb.isActive())) continue;
     Transform& tr = b->body->object().transform();
-    if (!SanePose(rb)) {
+    if (dropped || !SanePose(rb)) {
       // Put it back where it last was, at rest, rather than let the bad numbers spread to
       // every body it touches.
       if (!b->warnedNotFinite) {
@@ -768,6 +771,7 @@ void WorldImpl::PullTransforms() {
       rb.setAngularVelocity(btVector3(0, 0, 0));
       rb.clearForces();
       TeleportBody(*b, back);
+      if (dropped) rb.forceActivationState(ACTIVE_TAG);
     }
     const btTransform& t = rb.getWorldTransform();
     const uint64_t before = tr.version();
