@@ -135,7 +135,7 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
   const KindName* kind = nullptr;
   for (const KindName& k : kKinds)
     if (name == k.name) kind = &k;
-  if (!kind) return "unknown event \"" + name + "\"";
+  if (!kind) return "unknown event \"" + Excerpt(std::string_view(name)) + "\"";
 
   InputEvent& ev = out.event;
   ev.kind = kind->kind;
@@ -145,7 +145,7 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
     case InputEventKind::KeyUp: {
       if (!e.contains("key") || !e["key"].is_string()) return "needs \"key\"";
       auto key = KeyFromName(e["key"].get<std::string>());
-      if (!key) return "unknown key \"" + e["key"].get<std::string>() + "\"";
+      if (!key) return "unknown key \"" + Excerpt(std::string_view(e["key"].get<std::string>())) + "\"";
       ev.key = *key;
       break;
     }

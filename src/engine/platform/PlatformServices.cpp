@@ -40,8 +40,10 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
     dataFolder_ = PlatformDataFolder(config_.organisation, config_.application, log_);
   }
   if (!dataFolder_.empty()) RemoveLeftovers();
+  preferences_.SetOnWriteFailed([this](const std::string&) { NoticeSaveFailed(); });
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
+  saveStore_->SetOnWriteFailed([this](const std::string&) { NoticeSaveFailed(); });
 
   android_ = options.androidBridge ? std::move(options.androidBridge) : std::make_unique<DesktopAndroidBridge>(log_);
 #ifdef __ANDROID__
@@ -126,7 +128,9 @@ ReadResult PlatformServices::ReadDataFile(std::string_view fileName, FileKind ki
 
 bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view text) {
   if (!CheckName(fileName, "write")) return false;
-  return WriteFileAtomic(DataPath(fileName), text, log_);
+  if (WriteFileAtomic(DataPath(fileName), text, log_)) return true;
+  NoticeSaveFailed();
+  return false;
 }
 
 ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out, FileKind kind) {
@@ -136,7 +140,9 @@ ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::j
 
 bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent) {
   if (!CheckName(fileName, "write")) return false;
-  return WriteJsonFile(DataPath(fileName), value, log_, indent);
+  if (WriteJsonFile(DataPath(fileName), value, log_, indent)) return true;
+  NoticeSaveFailed();
+  return false;
 }
 
 bool PlatformServices::OpenURL(const std::string& address) {
@@ -151,6 +157,12 @@ void PlatformServices::OnFrameBegin() { links_->Poll(); }
 
 void PlatformServices::OnGuiEnd() {
   if (guiPainter_) guiPainter_();
+  for (auto& paint : morePainters_) paint();
+}
+
+void PlatformServices::NoticeSaveFailed() {
+  // The log has the file and the reason; the player needs to know once, in plain words.
+  notices_.Post("save-failed", "Could not save your progress (is the storage full or read-only?). The game goes on.");
 }
 
 void PlatformServices::Quit() { runtime_.Quit(); }

@@ -76,7 +76,7 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
   // that is out of range (edited by hand) only costs its own entry: it reads as its default.
   for (const auto& [key, entry] : it->items()) {
     if (!entry.is_object() || entry.size() != 1) {
-      why = "entry \"" + key + "\" is malformed";
+      why = "entry \"" + Excerpt(std::string_view(key)) + "\" is malformed";
       return false;
     }
     auto only = entry.begin();
@@ -86,7 +86,7 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
       int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
                                          : v.get<int64_t>();
       if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
-        log_->Warning("Preference \"" + key + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        log_->Warning("Preference \"" + Excerpt(std::string_view(key)) + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
         dirty_ = true;  // the next save writes the file without it
         continue;
       }
@@ -94,7 +94,7 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
     } else if (type == "float" && v.is_number()) {
       double d = v.get<double>();
       if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-        log_->Warning("Preference \"" + key + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        log_->Warning("Preference \"" + Excerpt(std::string_view(key)) + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
         dirty_ = true;
         continue;
       }
@@ -102,7 +102,7 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
     } else if (type == "string" && v.is_string()) {
       values_[key] = v.get<std::string>();
     } else {
-      why = "entry \"" + key + "\" has a bad type or value";
+      why = "entry \"" + Excerpt(std::string_view(key)) + "\" has a bad type or value";
       return false;
     }
   }
@@ -139,7 +139,10 @@ bool Preferences::Save() {
       log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
     return false;
   }
-  if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) return false;
+  if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) {
+    if (onWriteFailed_) onWriteFailed_(path_);
+    return false;
+  }
   dirty_ = false;
   return true;
 }

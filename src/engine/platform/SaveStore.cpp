@@ -229,7 +229,9 @@ bool SaveStore::Save() {
       return false;
     }
   }
-  return WriteFileAtomic(path_, EncodeDataState(state_), *log_);
+  if (WriteFileAtomic(path_, EncodeDataState(state_), *log_)) return true;
+  if (onWriteFailed_) onWriteFailed_(path_);
+  return false;
 }
 
 SaveData* SaveStore::Find(const std::string& key) {

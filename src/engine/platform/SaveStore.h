@@ -13,6 +13,7 @@
 // A truncated, lengthened or altered file fails the length or checksum test; it is reported,
 // set aside, and the store starts empty.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,12 +85,15 @@ class SaveStore {
   // Writes the current state to the store's file, replacing it atomically. False, with an error
   // line, when the store is not initialised or the write failed (the old file is then intact).
   bool Save();
+  // Called (with the file) when a write to disk failed, for the player's notice.
+  void SetOnWriteFailed(std::function<void(const std::string&)> f) { onWriteFailed_ = std::move(f); }
 
  private:
   SaveData* Find(const std::string& key);
   const SaveData* Find(const std::string& key) const;
 
   common::Log* log_;
+  std::function<void(const std::string&)> onWriteFailed_;
   std::string folder_;
   std::string path_;
   DataState state_;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/Log.h"
+#include "engine/platform/Faults.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/GameRun.h"
 #include "engine/platform/SaveStore.h"
@@ -169,6 +170,33 @@ TEST(HostileData, PreferencesOutOfRangeReadAsDefaultsAndANewerFileIsKept) {
     EXPECT_EQ(run.errors(), 0);
   }
   EXPECT_EQ(Slurp(dir / "preferences.json"), newer);
+}
+
+TEST(HostileData, AFailedSaveTellsThePlayerOnceAndTheGameGoesOn) {
+  TempFolder dir;
+  GameRun run(dir.path());
+  run.store().Initialise("Profile.bin");
+  run.store().SetString("level", std::string(4096, 'x'));
+  run.prefs().SetString("shadowRes", std::string(4096, 'H'));
+  {
+    platform_test::FileSizeLimit full(16);  // the disk is full
+    EXPECT_FALSE(run.store().Save());
+    EXPECT_FALSE(run.prefs().Save());
+    EXPECT_FALSE(run.platform->WriteDataFile("gamesettings.json", std::string(4096, ' ')));
+  }
+  EXPECT_EQ(run.errors(), 3);  // the log has each file and reason
+  const std::string text = "Could not save your progress (is the storage full or read-only?). The game goes on.";
+  EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>{text});
+  // Shown for a few seconds of real time, then gone; the game ticks on all the while.
+  Notices& notices = run.platform->notices();
+  EXPECT_EQ(notices.Current(10.0), text);
+  EXPECT_EQ(notices.Current(10.0 + Notices::kShowSeconds - 0.1), text);
+  EXPECT_EQ(notices.Current(10.0 + Notices::kShowSeconds), std::nullopt);
+  run.rt->Tick(1.0f / 60.0f);
+  // Room again: saves work, and nothing more is said.
+  EXPECT_TRUE(run.store().Save());
+  EXPECT_TRUE(run.prefs().Save());
+  EXPECT_EQ(notices.Posted().size(), 1u);
 }
 
 }  // namespace
