@@ -16,13 +16,26 @@
 
 namespace {
 
+// Removed when the fuzzer exits.
+struct FuzzFolder {
+  std::string path;
+  ~FuzzFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 std::string Folder() {
-  static std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("fuzz_prefs_" + std::to_string(::getpid()));
+  static FuzzFolder dir{[] {
+    // Memory-backed where there is one: every round saves, and a save flushes to disk.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                               : std::filesystem::temp_directory_path();
+    auto d = base / ("fuzz_prefs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(d);
     return d.string();
-  }();
-  return dir;
+  }()};
+  return dir.path;
 }
 
 }  // namespace

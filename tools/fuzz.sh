@@ -17,9 +17,16 @@ each=$(( total / ${#targets[@]} ))
 for t in "${targets[@]}"; do
   name="fuzz_${t%%:*}"
   work="$(mktemp -d)"
-  cp "$root/fuzz/corpus/${t#*:}"/* "$work"/
-  "$root/build/fuzz/bin/$name" "$work" -max_total_time="$each" -max_len=4096 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 2>&1 | tail -n 6
+  mkdir "$work/corpus"
+  cp "$root/fuzz/corpus/${t#*:}"/* "$work/corpus"/
+  # A crashing input is kept under build/fuzz/ as crash-<hash> (or timeout-, oom-).
+  if ! "$root/build/fuzz/bin/$name" "$work/corpus" -max_total_time="$each" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build/fuzz/" >"$work/log" 2>&1; then
+    tail -n 40 "$work/log"
+    echo "fuzz: $name failed"
+    exit 1
+  fi
+  tail -n 6 "$work/log"
   rm -rf "$work"
   echo "fuzz: $name ran ${each}s without a crash"
 done

@@ -14,6 +14,13 @@ namespace {
 constexpr const char* kFormat = "preferences";
 constexpr int kVersion = 1;
 
+// value() would throw on a "format" that is not a string: ask for its type first.
+bool IsPreferencesDocument(const nlohmann::json& doc) {
+  if (!doc.is_object()) return false;
+  auto it = doc.find("format");
+  return it != doc.end() && it->is_string() && it->get_ref<const std::string&>() == kFormat;
+}
+
 }  // namespace
 
 void Preferences::Open(std::string path) {
@@ -34,7 +41,7 @@ void Preferences::Open(std::string path) {
   }
   if (status != ReadStatus::Ok) return;
   // A file from a newer game is kept for that game: read nothing from it, write nothing over it.
-  if (doc.is_object() && doc.value("format", std::string()) == kFormat && doc.contains("version") &&
+  if (IsPreferencesDocument(doc) && doc.contains("version") &&
       doc["version"].is_number_integer() && doc["version"].get<int64_t>() > kVersion) {
     blocked_ = true;
     newer_ = true;
@@ -58,7 +65,7 @@ void Preferences::Open(std::string path) {
 }
 
 bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
-  if (!doc.is_object() || doc.value("format", std::string()) != kFormat) {
+  if (!IsPreferencesDocument(doc)) {
     why = "not a preferences file";
     return false;
   }

@@ -192,10 +192,18 @@ void RegisterRenderLoaders(engine::Runtime& rt) {
                                                 "vectors", "colours", "textures", "name"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kKeys.count(it.key())) r->log().Warning("Material \"" + path + "\": unknown key \"" + it.key() + "\"");
-    std::string shaderName = j.value("shader", std::string("Lit"));
+    // value() would throw on a member that is not a string; such a member is reported instead.
+    auto textOf = [&](const char* key, const std::string& fallback) {
+      auto it = j.find(key);
+      if (it == j.end()) return fallback;
+      if (it->is_string()) return it->get<std::string>();
+      r->log().Warning("Material \"" + path + "\": \"" + key + "\" should be a text, not " + Excerpt(*it));
+      return fallback;
+    };
+    std::string shaderName = textOf("shader", "Lit");
     auto shader = r->assets().Load<Shader>(shaderName, ctx);
     auto m = std::make_shared<Material>(shader ? shader : Shader::Fallback());
-    m->name = j.value("name", path);
+    m->name = textOf("name", path);
     ReadContext rc = ReadContext::Detached(*r);
     rc.file = path;
     auto colourOf = [&](const Json& v, common::Colour& c) { return FieldTraits<common::Colour>::Read(v, c, rc); };

@@ -120,6 +120,7 @@ TEST(Preferences, CorruptFileIsReportedSetAsideAndDefaultsUsed) {
       "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"npa\": {\"int\": 0.5}}}",
       "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"v\": {\"int\": 1, \"float\": 1}}}",
       "{\"format\": \"preferences\", \"version\": 0, \"values\": {}}",
+      "{\"format\": 2, \"values\": {}}",  // once an uncaught exception: a format that is not a text
   };
   for (const char* bytes : bad) {
     SCOPED_TRACE(bytes);

@@ -129,6 +129,12 @@ TEST_F(LoaderTest, MissingTextureAndShaderGiveErrorsAndMagentaStandIns) {
   Write("materials/typo.json", R"({"shader": "Lit", "color": [1,0,0,1]})");
   Load<Material>("materials/typo.json");
   EXPECT_TRUE(rt->log().Contains(common::LogLevel::Warning, "Material \"materials/typo.json\": unknown key \"color\""));
+  // A member of the wrong kind is named, never an uncaught exception.
+  Write("materials/kinds.json", R"({"shader": 5, "name": ["x"], "colour": [1,1,1,1]})");
+  auto kinds = Load<Material>("materials/kinds.json");
+  ASSERT_TRUE(kinds);
+  EXPECT_TRUE(rt->log().Contains(common::LogLevel::Warning, "Material \"materials/kinds.json\": \"shader\" should be a text, not 5"));
+  EXPECT_EQ(kinds->name, "materials/kinds.json");
 }
 
 TEST_F(LoaderTest, SceneFileWithRenderComponents) {
