@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Faults.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/GameRun.h"
@@ -170,6 +171,25 @@ TEST(HostileData, PreferencesOutOfRangeReadAsDefaultsAndANewerFileIsKept) {
     EXPECT_EQ(run.errors(), 0);
   }
   EXPECT_EQ(Slurp(dir / "preferences.json"), newer);
+}
+
+TEST(HostileData, TheDesktopDataFolderIsPrivateToThePlayer) {
+  TempFolder home;
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string kept = before ? before : "";
+  ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  // An earlier version, or the player, left it open to everyone.
+  std::filesystem::create_directories(home / "Studio/Game");
+  ::chmod((home / "Studio/Game").c_str(), 0777);
+  common::Log log = QuietLog();
+  const std::string folder = PlatformDataFolder("Studio", "Game", log);
+  if (before) ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(folder, home / "Studio/Game");
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST(HostileData, AFailedSaveTellsThePlayerOnceAndTheGameGoesOn) {
