@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# tools/fuzz.sh SECONDS: builds the libFuzzer targets with clang and runs each for SECONDS.
+# tools/fuzz.sh SECONDS: builds the libFuzzer targets with clang and runs them for SECONDS in all,
+# split evenly between the readers (scenes and templates, settings, preferences, profile,
+# replays). Each starts from its seed corpus under fuzz/corpus/<reader>, which holds deep-nesting
+# and huge-number cases; the input length reaches past the JSON nesting limit.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-secs="${1:-60}"
+total="${1:-60}"
 "$root/tools/setup.sh"
+targets=(scene_reader:scene settings:settings preferences:preferences profile:profile replay:replay)
+names=()
+for t in "${targets[@]}"; do names+=("fuzz_${t%%:*}"); done
 cmake --preset fuzz -S "$root" >/dev/null
-cmake --build "$root/build/fuzz" -j "$(nproc)" --target fuzz_scene_reader
-work="$(mktemp -d)"
-cp "$root"/fuzz/corpus/* "$work"/
-"$root/build/fuzz/bin/fuzz_scene_reader" "$work" -max_total_time="$secs" -max_len=4096 -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 2>&1 | tail -n 15
-echo "fuzz: fuzz_scene_reader ran ${secs}s without a crash"
+cmake --build "$root/build/fuzz" -j "$(nproc)" --target "${names[@]}"
+each=$(( total / ${#targets[@]} ))
+(( each < 1 )) && each=1
+for t in "${targets[@]}"; do
+  name="fuzz_${t%%:*}"
+  work="$(mktemp -d)"
+  mkdir "$work/corpus"
+  cp "$root/fuzz/corpus/${t#*:}"/* "$work/corpus"/
+  # A crashing input is kept under build/fuzz/ as crash-<hash> (or timeout-, oom-).
+  if ! "$root/build/fuzz/bin/$name" "$work/corpus" -max_total_time="$each" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$root/build/fuzz/" >"$work/log" 2>&1; then
+    tail -n 40 "$work/log"
+    echo "fuzz: $name failed"
+    exit 1
+  fi
+  tail -n 6 "$work/log"
+  rm -rf "$work"
+  echo "fuzz: $name ran ${each}s without a crash"
+done

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AdvertOverlayGui.h"
+#include "engine/platform/NoticeGui.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiService.h"
@@ -24,7 +25,8 @@ void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& data
   platform.dataFolder = dataFolder;
   // Headless runs must not touch a player's files unless told where to keep them.
   platform.temporaryDataFolder = mode == HostMode::Headless && dataFolder.empty();
-  engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, std::move(platform)));
+  engine::platform::DrawNoticesWithGui(
+      engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, std::move(platform))));
   engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, !draw                   ? engine::render::RenderMode::Null

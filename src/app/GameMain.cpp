@@ -12,6 +12,7 @@
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/Renderer.h"
 
 int main(int /*argc*/, char** /*argv*/) {
@@ -45,7 +46,15 @@ int main(int /*argc*/, char** /*argv*/) {
   // Without vertical sync the loop would spin as fast as it can; this keeps it near 240 frames.
   const auto minFrame = std::chrono::microseconds(1000000 / 240);
   long frames = 0;
+  // After every service has started: SDL's own handlers only queue a quit event, which a run
+  // without a window never reads.
+  engine::platform::WatchStopSignals();
   while (!rt.quitRequested()) {
+    // Quit as the player would: the quit hooks save what they keep.
+    if (engine::platform::StopRequested()) {
+      rt.Quit();
+      break;
+    }
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;

@@ -22,6 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
+#include "engine/platform/StopSignals.h"
 
 namespace {
 
@@ -88,9 +89,16 @@ int main(int argc, char** argv) {
     if (!input || !input->LoadReplay(opt.replay)) return 1;
   }
   if (!rt.scenes().LoadNow(opt.scene)) return 1;
+  // After every service has started: SDL installs handlers of its own that only queue an event.
+  engine::platform::WatchStopSignals();
   int timedFrames = 0;  // frames whose length the replay gave
   int framesRun = 0;
   for (int f = 0; f < opt.frames && !rt.quitRequested(); ++f) {
+    if (engine::platform::StopRequested()) {
+      rt.log().Warning("Stopped by a signal after " + std::to_string(f) + " frames");
+      rt.Quit();
+      return 1;
+    }
     // Asked for before the last frame, written at its end (after the GUI has drawn).
     if (f == opt.frames - 1 && !opt.screenshot.empty() &&
         !engine::render::RendererOf(rt).CaptureScreenshot(opt.screenshot))

@@ -159,7 +159,7 @@ void SettingsManager::LoadSettings() {
     fileState_ = FileState::Unknown;
     return;
   }
-  auto result = runtime().Service<PlatformServices>()->ReadDataFile(kFileName);
+  auto result = runtime().Service<PlatformServices>()->ReadDataFile(kFileName, engine::FileKind::Settings);
   if (result.status == ReadStatus::Missing) {
     log().Info("Settings file " + path + " not found; the default settings stay");
     fileState_ = FileState::Missing;
@@ -171,7 +171,9 @@ void SettingsManager::LoadSettings() {
     return;
   }
   std::string why;
-  auto parsed = ParseGameSettings(result.bytes, why);
+  std::vector<std::string> ranged;
+  auto parsed = ParseGameSettings(result.bytes, why, &ranged);
+  for (const std::string& w : ranged) log().Warning("Settings file " + path + ": " + w);
   if (!parsed) {
     log().Error("Settings file " + path + " could not be loaded: " + why + "; the default settings stay");
     fileState_ = FileState::Bad;
@@ -203,9 +205,11 @@ void SettingsManager::SaveSettings() {
     if (auto aside = engine::platform::SetAside(path, log())) log().Info("Settings file " + path + " kept as " + *aside);
     fileState_ = FileState::Unknown;
   }
+  // What goes to the file is always a record the game can load and honour.
+  for (const std::string& w : ValidateGameSettings(gameSettings)) log().Warning("Settings not saved as set: " + w);
   const std::string text = ToJsonText(gameSettings);
   if (!platform.WriteDataFile(kFileName, text)) return;  // the platform logged why
-  auto back = platform.ReadDataFile(kFileName);
+  auto back = platform.ReadDataFile(kFileName, engine::FileKind::Settings);
   std::string why;
   auto parsed = back.status == ReadStatus::Ok ? ParseGameSettings(back.bytes, why) : std::nullopt;
   if (!parsed) {

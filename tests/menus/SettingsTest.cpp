@@ -239,8 +239,8 @@ TEST_F(SettingsTest, EnablingTwiceDoublesOptionsAndHandlerRuns) {
 
 TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
   struct Case {
-    const char* text;
-    const char* reason;
+    std::string text;
+    std::string reason;
   };
   const Case cases[] = {
       {"{\"fullscreen\": tru", "not valid JSON"},
@@ -250,9 +250,12 @@ TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
       {R"({"textureQuality": 3000000000})", "member \"textureQuality\" is out of range: 3000000000"},
       {R"({"musicVolume": "loud"})", "member \"musicVolume\" should be a number, got \"loud\""},
       {"", "not valid JSON"},
+      // Once a stack overflow in the writer that quoted the value in this very line.
+      {std::string(20000, '[') + std::string(20000, ']'), "nested deeper than 128 levels at line 1, column 129"},
+      {R"({"musicVolume": 1e400})", "a number is out of range: '1e400'"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 60));
     for (const auto& e : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(e.path());
     WriteFile(c.text);
     Start();
@@ -275,6 +278,58 @@ TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
       }
     EXPECT_EQ(kept, 1);
   }
+}
+
+TEST_F(SettingsTest, OutOfRangeValuesTakeTheirDefaultsAndWhatIsWrittenIsAlwaysValid) {
+  WriteFile(R"({"fullscreen": true, "textureQuality": -2147483648, "antialiasing": 3, "vSync": 9,
+                "resolutionIndex": -5, "musicVolume": 7.5})");
+  Start();
+  EXPECT_EQ(Errors(), 0);
+  const char* warnings[] = {
+      "\"textureQuality\" -2147483648 is out of range (0..8); using 0",
+      "\"antialiasing\" 3 is out of range (0, 1, 2, 4 or 8); using 0",
+      "\"vSync\" 9 is out of range (0..4); using 0",
+      "\"resolutionIndex\" -5 is out of range (0..1023); using 0",
+      "\"musicVolume\" 7.5 is out of range (0..1); using 0.0",
+  };
+  for (const char* w : warnings)
+    EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Warning, "Settings file " + FilePath() + ": " + w)) << w;
+  GameSettings expected;
+  expected.fullscreen = true;
+  EXPECT_EQ(manager->gameSettings, expected);
+
+  // A control with more options than the engine honours cannot put its value in the file.
+  aa->AddOptions({"16x"});
+  aa->SetValue(4);
+  EXPECT_EQ(manager->gameSettings.antialiasing, 16);
+  apply->Click();
+  EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Warning,
+                                  "Settings not saved as set: \"antialiasing\" 16 is out of range (0, 1, 2, 4 or 8); using 0"));
+  std::string error;
+  std::vector<std::string> reread;
+  auto back = menus::ParseGameSettings(FileText(), error, &reread);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_TRUE(reread.empty());
+  EXPECT_EQ(*back, expected);
+}
+
+TEST_F(SettingsTest, AFileTooLargeToBeSettingsIsRefusedAndKeptAsideOnApply) {
+  // 50,000 levels of nesting in about 100 KB.
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  WriteFile(deep);
+  Start();
+  EXPECT_EQ(Errors(), 1);
+  EXPECT_TRUE(rt_->log().Contains(common::LogLevel::Error,
+                                  "Settings file " + FilePath() + " could not be read: larger than 64 KiB"));
+  apply->Click();
+  EXPECT_EQ(FileText(), kDefaultsFile);
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_))
+    if (e.path().filename() != "gamesettings.json") {
+      std::ifstream in(e.path(), std::ios::binary);
+      kept += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == deep ? 1 : 0;
+    }
+  EXPECT_EQ(kept, 1);
 }
 
 TEST_F(SettingsTest, AnUnreadableFileIsReportedOnceAndApplyStillSaves) {
@@ -323,6 +378,7 @@ TEST(SettingsFormat, FloatsAreWrittenShortestWithADecimalPoint) {
       {0.0f, "0.0"}, {1.0f, "1.0"}, {0.7f, "0.7"}, {0.25f, "0.25"}, {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}, {100.0f, "100.0"}};
   for (auto [v, text] : cases) {
     EXPECT_EQ(menus::FormatJsonFloat(v), text);
+    if (v < 0.0f || v > 1.0f) continue;  // not a volume: read back as the default (see the range test)
     std::string error;
     GameSettings s;
     s.musicVolume = v;

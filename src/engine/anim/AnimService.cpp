@@ -1,9 +1,7 @@
 #include "engine/anim/AnimService.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/anim/RenderProperties.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::anim {
@@ -12,23 +10,21 @@ AnimService::AnimService(Runtime& rt) : rt_(&rt), properties_(&rt.types()) { Reg
 
 bool AnimService::ReadJson(const std::string& path, Json& out, ReadContext& ctx) {
   ctx.path.clear();
-  std::ifstream in(rt_->ContentPath(path), std::ios::binary);
-  if (!in) {
+  if (auto why = RefuseContentPath(path)) {
     ctx.path = "/";
-    return ctx.Fail("cannot read the file");
+    return ctx.Fail(*why);
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    out = Json::parse(text.str());
-  } catch (const Json::exception& e) {  // syntax, or a number too large
-    // e.what() carries the line and column of the fault.
-    std::string what = e.what();
-    auto cut = what.find("] ");
+  FileBytes file = ReadBoundedFile(rt_->ContentPath(path), FileKind::StateMachine);
+  if (file.status != FileReadStatus::Ok) {
     ctx.path = "/";
-    return ctx.Fail(cut == std::string::npos ? what : what.substr(cut + 2));
+    return ctx.Fail(file.status == FileReadStatus::Missing ? std::string("cannot read the file")
+                                                           : "cannot read the file: " + file.error);
   }
-  return true;
+  // Syntax, nesting or a number too large; the reason carries the line and column.
+  JsonParse parsed = ParseBoundedJson(file.bytes, out);
+  if (parsed.ok()) return true;
+  ctx.path = "/";
+  return ctx.Fail(parsed.reason);
 }
 
 std::shared_ptr<const AnimationClip> AnimService::LoadClip(const std::string& path, std::string& error) {

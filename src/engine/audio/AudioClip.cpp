@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/BoundedFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -155,14 +157,12 @@ std::shared_ptr<AudioClip> ParseWav(std::string_view bytes, std::string name, st
 }
 
 std::shared_ptr<AudioClip> LoadWavFile(const std::string& file, std::string name, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
+  FileBytes bytes = ReadBoundedFile(file, FileKind::Sound);
+  if (bytes.status != FileReadStatus::Ok) {
+    error = bytes.status == FileReadStatus::Missing ? std::string("cannot open the file") : "cannot read the file: " + bytes.error;
     return nullptr;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return ParseWav(buffer.str(), std::move(name), error);
+  return ParseWav(bytes.bytes, std::move(name), error);
 }
 
 std::string EncodeWav(const AudioClip& clip) {

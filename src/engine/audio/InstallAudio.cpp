@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -5,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::audio {
@@ -14,14 +16,16 @@ namespace {
 // A mixer file: {"exposedParameters": {"MasterVolume": 0}} (defaults in dB). The game has one
 // mixer; every mixer file names the same one and adds the parameters it lists.
 std::string ReadMixerFile(const std::string& file, AudioMixer& mixer) {
-  std::ifstream in(file);
-  if (!in) return "cannot open the file";
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return "not a JSON object";
+  FileBytes bytes = ReadBoundedFile(file, FileKind::Config);
+  if (bytes.status == FileReadStatus::Missing) return "cannot open the file";
+  if (bytes.status != FileReadStatus::Ok) return "cannot read the file: " + bytes.error;
+  nlohmann::json j;
+  if (!ParseBoundedJson(bytes.bytes, j).ok() || !j.is_object()) return "not a JSON object";
   auto it = j.find("exposedParameters");
   if (it == j.end() || !it->is_object()) return "no \"exposedParameters\" object";
   for (const auto& [name, value] : it->items()) {
-    if (!value.is_number()) return "parameter \"" + name + "\" needs a number";
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || std::fabs(value.get<double>()) > 1000.0)
+      return "parameter \"" + Excerpt(std::string_view(name)) + "\" needs a number of decibels";
     mixer.Expose(name, value.get<float>());
   }
   return {};

@@ -7,8 +7,10 @@
 namespace engine {
 
 std::string ReadContext::Describe() const {
-  std::string where = path.empty() ? std::string("/") : path;
-  return (file.empty() ? std::string("(no file)") : file) + ": " + where + ": " + error;
+  // A path or a reason can quote a key or a value of the file: one line stays readable however
+  // long those are.
+  std::string where = path.empty() ? std::string("/") : Excerpt(std::string_view(path), 200);
+  return (file.empty() ? std::string("(no file)") : file) + ": " + where + ": " + Excerpt(std::string_view(error), 400);
 }
 
 namespace detail {
@@ -32,7 +34,7 @@ bool ReadFloats(const Json& j, float* out, int n, ReadContext& ctx, const char* 
     const Json& e = j[static_cast<std::size_t>(i)];
     if (!e.is_number()) return ctx.Fail(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + JsonKind(e));
     double d = e.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return ctx.Fail("number " + e.dump() + " is out of range");
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return ctx.Fail("number " + Excerpt(e) + " is out of range");
     out[i] = static_cast<float>(d);
   }
   return true;
@@ -127,7 +129,7 @@ bool FieldTraits<common::Colour>::Read(const Json& j, common::Colour& v, ReadCon
 bool FieldTraits<common::LayerMask>::Read(const Json& j, common::LayerMask& v, ReadContext& ctx) {
   if (j.is_number_unsigned() || j.is_number_integer()) {
     long long bits = j.get<long long>();
-    if (bits < -2147483648LL || bits > 4294967295LL) return ctx.Fail("layer mask " + j.dump() + " is out of range");
+    if (bits < -2147483648LL || bits > 4294967295LL) return ctx.Fail("layer mask " + Excerpt(j) + " is out of range");
     v = common::LayerMask{static_cast<uint32_t>(bits)};
     return true;
   }

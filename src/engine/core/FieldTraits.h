@@ -17,6 +17,7 @@
 #include "common/LayerMask.h"
 #include "common/Quaternion.h"
 #include "common/Vector.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Handle.h"
 
 namespace engine {
@@ -102,9 +103,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static bool Read(const Json& j, T& v, ReadContext& ctx) {
     if (!j.is_number()) return ctx.Fail(std::string("expected an integer, got ") + detail::JsonKind(j));
     double d = j.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d)) return ctx.Fail("expected an integer, got " + j.dump());
+    if (!std::isfinite(d) || d != std::floor(d)) return ctx.Fail("expected an integer, got " + Excerpt(j));
     if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
-      return ctx.Fail("integer " + j.dump() + " is out of range");
+      return ctx.Fail("integer " + Excerpt(j) + " is out of range");
     v = static_cast<T>(d);
     return true;
   }
@@ -119,7 +120,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : DefaultCo
     double d = j.get<double>();
     // A huge number would silently become infinity as a float.
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-      return ctx.Fail("number " + j.dump() + " is out of range");
+      return ctx.Fail("number " + Excerpt(j) + " is out of range");
     v = static_cast<T>(d);
     return true;
   }
@@ -263,7 +264,7 @@ struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>
       return true;
     }
     T* c = FirstComponentOf<T>(o);
-    if (!c) return ctx.Fail("object " + j.dump() + " has no component of the type this field needs");
+    if (!c) return ctx.Fail("object " + Excerpt(j) + " has no component of the type this field needs");
     v = c;
     return true;
   }

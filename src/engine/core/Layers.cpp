@@ -1,9 +1,9 @@
 #include "engine/core/Layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "common/Log.h"
+#include "engine/core/BoundedFile.h"
 
 namespace engine {
 
@@ -29,10 +29,10 @@ const std::string& LayerTable::LayerToName(int layer) const {
 }
 
 void LayerTable::Load(const std::string& file, common::Log& log) {
-  std::ifstream in(file);
-  if (!in) return;  // no table: the built-in names stand
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("layers") || !j["layers"].is_object()) {
+  FileBytes bytes = ReadBoundedFile(file, FileKind::Config);
+  if (bytes.status == FileReadStatus::Missing) return;  // no table: the built-in names stand
+  nlohmann::json j;
+  if (bytes.status != FileReadStatus::Ok || !ParseBoundedJson(bytes.bytes, j).ok() || !j.is_object() || !j.contains("layers") || !j["layers"].is_object()) {
     log.Error(file + ": expected {\"layers\": {\"<index>\": \"<name>\"}}; built-in layer names kept");
     return;
   }
@@ -46,7 +46,7 @@ void LayerTable::Load(const std::string& file, common::Log& log) {
       index = -1;
     }
     if (index < 0 || index >= 32 || !value.is_string()) {
-      log.Error(file + ": /layers/" + key + ": layer index must be 0..31 and name a string; entry skipped");
+      log.Error(file + ": /layers/" + Excerpt(std::string_view(key)) + ": layer index must be 0..31 and name a string; entry skipped");
       continue;
     }
     names_[static_cast<size_t>(index)] = value.get<std::string>();

@@ -1,8 +1,7 @@
 #include "engine/core/SceneManager.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneReader.h"
@@ -11,11 +10,14 @@ namespace engine {
 
 void SceneManager::LoadBuildList() {
   build_.clear();
-  std::string file = runtime_->ContentPath("scenes/build.json");
-  std::ifstream in(file);
-  if (!in) return;
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+  FileBytes file = ReadBoundedFile(runtime_->ContentPath("scenes/build.json"), FileKind::Config);
+  if (file.status == FileReadStatus::Missing) return;
+  if (file.status != FileReadStatus::Ok) {
+    runtime_->log().Error("scenes/build.json: /: cannot be read: " + file.error);
+    return;
+  }
+  Json j;
+  if (!ParseBoundedJson(file.bytes, j).ok() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     runtime_->log().Error("scenes/build.json: /: expected {\"scenes\": [names...]}");
     return;
   }
@@ -60,19 +62,21 @@ bool SceneManager::LoadNow(const std::string& name) {
     runtime_->log().Error(label + ": /: bad scene name");
     return false;
   }
-  std::ifstream in(runtime_->ContentPath(label), std::ios::binary);
-  if (!in) {
+  FileBytes file = ReadBoundedFile(runtime_->ContentPath(label), FileKind::Scene);
+  if (file.status == FileReadStatus::Missing) {
     runtime_->log().Error(label + ": /: no such scene");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  if (file.status != FileReadStatus::Ok) {
+    runtime_->log().Error(label + ": /: cannot be read: " + file.error);
+    return false;
+  }
 
   // Build the new scene completely before touching the old one: a broken file leaves the
   // running scene as it was.
   SceneReader reader(*runtime_, label, /*prototype=*/false);
   Json j;
-  if (!reader.Parse(text.str(), j) || !reader.ReadScene(j)) {
+  if (!reader.Parse(file.bytes, j) || !reader.ReadScene(j)) {
     runtime_->Discard(reader.built());
     runtime_->log().Error(reader.ErrorLine());
     return false;

@@ -1,7 +1,9 @@
 #include "engine/core/SceneReader.h"
 
+#include <cmath>
 #include <set>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
@@ -12,6 +14,15 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "la
                                                         "position", "rotation", "scale", "components",
                                                         "children", "template"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields"};
+
+// A float keeps metre precision up to about 1e7; a scale past 1e5 makes shapes whose bounds
+// overflow in the physics and push their neighbours out of the finite world.
+constexpr float kPositionBound = 1.0e7f;
+constexpr float kScaleBound = 1.0e5f;
+
+bool WithinBound(const common::Vector3& v, float bound) {
+  return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound && std::fabs(v.z) <= bound;
+}
 }  // namespace
 
 SceneReader::SceneReader(Runtime& rt, std::string fileLabel, bool prototype) : rt_(&rt), prototype_(prototype) {
@@ -29,16 +40,10 @@ bool SceneReader::At(const std::string& path, std::string reason) {
 }
 
 bool SceneReader::Parse(const std::string& text, Json& out) {
-  try {
-    out = Json::parse(text);
-    return true;
-  } catch (const Json::exception& e) {
-    // A syntax fault, or a number too large for a double. nlohmann's text names the line and
-    // column; keep its reason, drop its prefix.
-    std::string what = e.what();
-    auto pos = what.find("] ");
-    return At("", "syntax error: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
-  }
+  // Bounded nesting: the object builder below recurses once per generation of children.
+  JsonParse parsed = ParseBoundedJson(text, out);
+  if (parsed.ok()) return true;
+  return At("", (parsed.fault == JsonFault::Syntax ? "syntax error: " : "") + parsed.reason);
 }
 
 bool SceneReader::ReadScene(const Json& root) {
@@ -50,7 +55,7 @@ bool SceneReader::ReadScene(const Json& root) {
   if (!objects.is_array()) return At("/objects", "expected a list of objects");
   for (std::size_t i = 0; i < objects.size(); ++i) {
     SceneObject* o = nullptr;
-    if (!BuildObject(objects[i], "/objects/" + std::to_string(i), nullptr, o)) return false;
+    if (!BuildObject(objects[i], "/objects/" + std::to_string(i), nullptr, o, 0)) return false;
     roots_.push_back(o);
   }
   return ApplyFields();
@@ -58,12 +63,16 @@ bool SceneReader::ReadScene(const Json& root) {
 
 bool SceneReader::ReadTemplate(const Json& root) {
   SceneObject* o = nullptr;
-  if (!BuildObject(root, "", nullptr, o)) return false;
+  if (!BuildObject(root, "", nullptr, o, 0)) return false;
   roots_.push_back(o);
   return ApplyFields();
 }
 
-bool SceneReader::BuildObject(const Json& j, const std::string& path, SceneObject* parent, SceneObject*& out) {
+bool SceneReader::BuildObject(const Json& j, const std::string& path, SceneObject* parent, SceneObject*& out,
+                              int generation) {
+  // Parsed text is bounded already; a tree built in code is held to the same limit.
+  if (generation > kMaxGenerations)
+    return At(path, "children nested deeper than " + std::to_string(kMaxGenerations) + " levels");
   if (!j.is_object()) return At(path, "expected an object, got " + std::string(detail::JsonKind(j)));
   for (auto& [key, value] : j.items())
     if (!kObjectKeys.count(key)) return At(path + "/" + key, "unknown key \"" + key + "\"");
@@ -106,7 +115,7 @@ bool SceneReader::BuildObject(const Json& j, const std::string& path, SceneObjec
     if (!children.is_array()) return At(path + "/children", "expected a list of objects");
     for (std::size_t i = 0; i < children.size(); ++i) {
       SceneObject* child = nullptr;
-      if (!BuildObject(children[i], path + "/children/" + std::to_string(i), o, child)) return false;
+      if (!BuildObject(children[i], path + "/children/" + std::to_string(i), o, child, generation + 1)) return false;
     }
   }
   out = o;
@@ -148,6 +157,7 @@ bool SceneReader::ApplyCommon(const Json& j, const std::string& path, SceneObjec
     common::Vector3 p;
     ctx_.path = path + "/position";
     if (!FieldTraits<common::Vector3>::Read(j["position"], p, ctx_)) return false;
+    if (!WithinBound(p, kPositionBound)) return At(path + "/position", "position " + Excerpt(j["position"]) + " is out of range (each part at most 1e7)");
     o.transform().SetLocalPosition(p);
   }
   if (j.contains("rotation")) {
@@ -160,6 +170,7 @@ bool SceneReader::ApplyCommon(const Json& j, const std::string& path, SceneObjec
     common::Vector3 s;
     ctx_.path = path + "/scale";
     if (!FieldTraits<common::Vector3>::Read(j["scale"], s, ctx_)) return false;
+    if (!WithinBound(s, kScaleBound)) return At(path + "/scale", "scale " + Excerpt(j["scale"]) + " is out of range (each part at most 1e5)");
     o.transform().SetLocalScale(s);
   }
   return true;

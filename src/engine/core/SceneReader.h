@@ -49,7 +49,9 @@ class SceneReader {
     std::string path;
   };
 
-  bool BuildObject(const Json& j, const std::string& path, SceneObject* parent, SceneObject*& out);
+  // Each generation of children is one level of recursion here and two of JSON nesting.
+  static constexpr int kMaxGenerations = 64;
+  bool BuildObject(const Json& j, const std::string& path, SceneObject* parent, SceneObject*& out, int generation);
   bool ApplyCommon(const Json& j, const std::string& path, SceneObject& o, bool isInstance);
   bool BuildComponents(const Json& list, const std::string& path, SceneObject& o);
   bool ApplyFields();

@@ -1,9 +1,8 @@
 #include "engine/core/Templates.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneReader.h"
@@ -26,21 +25,26 @@ SceneObject* TemplateStore::Get(const std::string& name) {
 
 SceneObject* TemplateStore::Get(const std::string& name, ReadContext& ctx) {
   if (auto it = roots_.find(name); it != roots_.end()) return it->second;
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
-    return (ctx.Fail("bad template name \"" + name + "\""), nullptr);
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' || RefuseContentPath(name))
+    return (ctx.Fail("bad template name \"" + Excerpt(std::string_view(name)) + "\""), nullptr);
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
     return (ctx.Fail("template \"" + name + "\" contains itself"), nullptr);
+  // Each template named inside another is read in a nested reader: a long chain of distinct
+  // files must not run the stack out.
+  if (loading_.size() >= kMaxTemplateChain)
+    return (ctx.Fail("templates nested deeper than " + std::to_string(kMaxTemplateChain) + " files"), nullptr);
 
   std::string label = "templates/" + name + ".json";
-  std::ifstream in(runtime_->ContentPath(label), std::ios::binary);
-  if (!in) return (ctx.Fail("no template \"" + name + "\" (" + label + " is missing)"), nullptr);
-  std::stringstream text;
-  text << in.rdbuf();
+  FileBytes file = ReadBoundedFile(runtime_->ContentPath(label), FileKind::Template);
+  if (file.status == FileReadStatus::Missing)
+    return (ctx.Fail("no template \"" + name + "\" (" + label + " is missing)"), nullptr);
+  if (file.status != FileReadStatus::Ok)
+    return (ctx.Fail("template \"" + name + "\" cannot be read (" + label + ": " + file.error + ")"), nullptr);
 
   loading_.push_back(name);
   SceneReader reader(*runtime_, label, /*prototype=*/true);
   Json j;
-  bool ok = reader.Parse(text.str(), j) && reader.ReadTemplate(j);
+  bool ok = reader.Parse(file.bytes, j) && reader.ReadTemplate(j);
   loading_.pop_back();
   if (!ok) {
     runtime_->Discard(reader.built());

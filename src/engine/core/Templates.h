@@ -27,6 +27,9 @@ class TemplateStore {
   const std::string* NameOf(const SceneObject* root) const;
   void Clear();
 
+  // Templates inside templates are read by nested readers: a chain longer than this is refused.
+  static constexpr std::size_t kMaxTemplateChain = 32;
+
  private:
   friend class Runtime;
   Runtime* runtime_;

@@ -9,6 +9,12 @@ namespace engine {
 
 class Time {
  public:
+  // Bounds on what any file or caller may set.
+  static constexpr float kMinFixedStep = 0.0001f;
+  static constexpr float kMaxFixedStep = 1.0f;
+  static constexpr float kMaxTimeScale = 100.0f;
+  static constexpr int kMaxFixedStepsPerFrame = 1000;
+
   explicit Time(common::Log& log) : log_(&log) {}
 
   // Scaled seconds of this frame (inside a fixed step: the fixed step length).
@@ -26,9 +32,10 @@ class Time {
   uint64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
 
-  // Refuses negative and non-finite values with a warning.
+  // Refuses negative and non-finite values with a warning; more than kMaxTimeScale is clamped.
   void SetTimeScale(float scale);
-  // Refuses values that are not positive and finite with a warning.
+  // Refuses values that are not positive and finite with a warning; clamps the rest to
+  // kMinFixedStep..kMaxFixedStep (with a warning).
   void SetFixedDeltaTime(float seconds);
   void SetMaximumDeltaTime(float seconds);
 
@@ -42,7 +49,10 @@ class Time {
   double fixedAccumulator() const { return accumulator_; }
   // Input replays only: the part of a fixed step that was owed when their recording began, so
   // the replayed frames take their fixed steps where the recorded frames did.
-  void SetFixedAccumulator(double seconds) { accumulator_ = seconds; }
+  // Clamped to 0..one fixed step.
+  void SetFixedAccumulator(double seconds);
+  // Fixed steps one frame may take: enough for the longest frame, at most kMaxFixedStepsPerFrame.
+  int maxFixedStepsPerFrame() const;
 
  private:
   common::Log* log_;
@@ -56,7 +66,9 @@ class Time {
   double unscaledTime_ = 0.0;
   double accumulator_ = 0.0;
   uint64_t frameCount_ = 0;
+  int fixedStepsThisFrame_ = 0;
   bool inFixedStep_ = false;
+  bool warnedBehind_ = false;
 };
 
 }  // namespace engine

@@ -100,7 +100,7 @@ class Input : public EngineService {
   // --- recording -----------------------------------------------------------------------------
   // Writes every input event from the next frame on, whatever the source, to `file`; the file
   // is complete when StopRecording() is called, the game quits or the service goes away (till
-  // then the entries go to "<file>.tmp"). False, and logged, when the file cannot be written.
+  // then the entries go to a fresh "<file>.tmp-XXXXXX"). False, and logged, when the file cannot be written.
   // With the live source the key F9 toggles a recording into recordingFolder() named
   // "input-<date>-<time>.json"; Shift+F9 also restarts the active scene, so that the recording
   // begins where a replay of it begins.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/Log.h"
+#include "engine/core/BoundedFile.h"
 
 namespace engine::input {
 
@@ -123,13 +124,17 @@ InputConfig InputConfig::Defaults() {
 }
 
 InputConfig InputConfig::Load(const std::string& file, common::Log& log) {
-  std::ifstream in(file);
-  if (!in) {
+  FileBytes bytes = ReadBoundedFile(file, FileKind::Config);
+  if (bytes.status == FileReadStatus::Missing) {
     log.Warning(file + ": input configuration not found; built-in axes and buttons used");
     return Defaults();
   }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  if (bytes.status != FileReadStatus::Ok) {
+    log.Error(file + ": cannot be read (" + bytes.error + "); built-in axes and buttons used");
+    return Defaults();
+  }
+  json j;
+  if (!ParseBoundedJson(bytes.bytes, j).ok() || !j.is_object()) {
     log.Error(file + ": not a JSON object; built-in axes and buttons used");
     return Defaults();
   }

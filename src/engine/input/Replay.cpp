@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/Log.h"
+#include "engine/core/BoundedFile.h"
 
 namespace engine::input {
 
@@ -134,7 +135,7 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
   const KindName* kind = nullptr;
   for (const KindName& k : kKinds)
     if (name == k.name) kind = &k;
-  if (!kind) return "unknown event \"" + name + "\"";
+  if (!kind) return "unknown event \"" + Excerpt(std::string_view(name)) + "\"";
 
   InputEvent& ev = out.event;
   ev.kind = kind->kind;
@@ -144,7 +145,7 @@ std::string ReadEntry(const json& e, bool& byTimeKnown, bool& byTime, common::Ve
     case InputEventKind::KeyUp: {
       if (!e.contains("key") || !e["key"].is_string()) return "needs \"key\"";
       auto key = KeyFromName(e["key"].get<std::string>());
-      if (!key) return "unknown key \"" + e["key"].get<std::string>() + "\"";
+      if (!key) return "unknown key \"" + Excerpt(std::string_view(e["key"].get<std::string>())) + "\"";
       ev.key = *key;
       break;
     }
@@ -264,14 +265,8 @@ std::optional<float> ReplayScript::FrameTime(int64_t frame) const {
 
 std::optional<ReplayScript> ParseReplay(const std::string& text, const std::string& fileName, common::Log& log) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& err) {  // syntax, or a number too large
-    // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest is the reason.
-    std::string what = err.what();
-    auto cut = what.find("] ");
-    log.Error(fileName + ": does not parse: " + (cut == std::string::npos ? what : what.substr(cut + 2)) +
-              "; replay refused");
+  if (JsonParse parsed = ParseBoundedJson(text, j); !parsed.ok()) {  // syntax, nesting, a number too large
+    log.Error(fileName + ": does not parse: " + parsed.reason + "; replay refused");
     return std::nullopt;
   }
   if (!j.is_array()) {
@@ -329,14 +324,13 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, const std::stri
 }
 
 std::optional<ReplayScript> LoadReplayFile(const std::string& file, common::Log& log) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.Error(file + ": cannot be read; replay refused");
+  FileBytes bytes = ReadBoundedFile(file, FileKind::Replay);
+  if (bytes.status != FileReadStatus::Ok) {
+    log.Error(file + ": cannot be read" + (bytes.error.empty() ? std::string() : " (" + bytes.error + ")") +
+              "; replay refused");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseReplay(text.str(), file, log);
+  return ParseReplay(bytes.bytes, file, log);
 }
 
 namespace {
@@ -387,7 +381,7 @@ bool SaveReplayFile(const std::string& file, const ReplayScript& script, common:
 ReplayWriter::~ReplayWriter() {
   if (!out_) return;
   std::fclose(out_);
-  std::remove((file_ + ".tmp").c_str());
+  std::remove(temp_.c_str());
 }
 
 bool ReplayWriter::Open(const std::string& file, bool byTime, common::Log& log) {
@@ -397,12 +391,17 @@ bool ReplayWriter::Open(const std::string& file, bool byTime, common::Log& log) 
   failed_ = false;
   count_ = 0;
   entries_ = 0;
-  out_ = std::fopen((file + ".tmp").c_str(), "wb");
+  // A fresh temporary made exclusively: a link or a leftover at a fixed name is never written through.
+  RemoveLeftoverTemporaries(file);
+  int fd = CreateTemporaryBeside(file, temp_);
+  out_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!out_ && fd >= 0) ::close(fd);
   if (!out_ || std::fputs("[", out_) < 0) {
     log.Error(file + ": cannot write the input recording");
     if (out_) std::fclose(out_);
     out_ = nullptr;
-    std::remove((file + ".tmp").c_str());
+    if (!temp_.empty()) std::remove(temp_.c_str());
+    temp_.clear();
     return false;
   }
   return true;
@@ -432,7 +431,8 @@ void ReplayWriter::AddFrameTime(const FrameLength& length) {
 
 bool ReplayWriter::Close(common::Log& log) {
   if (!out_) return false;
-  const std::string temp = file_ + ".tmp";
+  const std::string temp = temp_;
+  temp_.clear();
   bool ok = !failed_ && std::fputs(entries_ == 0 ? "]\n" : "\n]\n", out_) >= 0 && std::fflush(out_) == 0 &&
             ::fsync(::fileno(out_)) == 0;
   ok = std::fclose(out_) == 0 && ok;

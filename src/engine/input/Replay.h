@@ -77,7 +77,7 @@ std::string WriteReplay(const ReplayScript& script);
 bool SaveReplayFile(const std::string& file, const ReplayScript& script, common::Log& log);
 
 // Writes a replay as it happens, so a long session does not pile up in memory. The entries go
-// to "<file>.tmp"; Close() finishes the list and renames it over `file`. Dropped without
+// to a fresh "<file>.tmp-XXXXXX"; Close() finishes the list and renames it over `file`. Dropped without
 // Close(), the temporary file is removed and `file` is left as it was.
 class ReplayWriter {
  public:
@@ -100,6 +100,7 @@ class ReplayWriter {
 
   std::FILE* out_ = nullptr;
   std::string file_;
+  std::string temp_;  // "<file>.tmp-XXXXXX" while open
   bool byTime_ = false;
   bool failed_ = false;
   std::size_t count_ = 0;

@@ -766,12 +766,54 @@ void WorldImpl::PushTransforms() {
   }
 }
 
+namespace {
+
+// Beyond these a float pose has lost its metre-level precision; past them, or not finite at all,
+// a body has been thrown out of the world by something broken (a huge scale, a runaway joint).
+constexpr float kPositionLimit = 1.0e7f;
+constexpr float kSpeedLimit = 1.0e6f;
+
+bool Within(const btVector3& v, float limit) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit) return false;
+  return true;
+}
+
+bool SanePose(const btRigidBody& rb) {
+  const btTransform& t = rb.getWorldTransform();
+  const btQuaternion q = t.getRotation();
+  return Within(t.getOrigin(), kPositionLimit) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+         std::isfinite(q.z()) && std::isfinite(q.w()) && Within(rb.getLinearVelocity(), kSpeedLimit) &&
+         Within(rb.getAngularVelocity(), kSpeedLimit);
+}
+
+}  // namespace
+
 void WorldImpl::PullTransforms() {
   for (BodyData* b : bodies) {
     btRigidBody& rb = *b->rb;
-    if (b->params.kinematic || !rb.isActive()) continue;
-    const btTransform& t = rb.getWorldTransform();
+    // Bullet takes a body whose swept bounds overflow out of the simulation without a word;
+    // we never ask for that state, so it means the same as a pose that is no longer sane.
+    const bool dropped = rb.getActivationState() == DISABLE_SIMULATION;
+    if (!dropped && (b->params.kinematic || !rb.isActive())) continue;
     Transform& tr = b->body->object().transform();
+    if (dropped || !SanePose(rb)) {
+      // Put it back where it last was, at rest, rather than let the bad numbers spread to
+      // every body it touches.
+      if (!b->warnedNotFinite) {
+        b->warnedNotFinite = true;
+        Warn("RigidBody on '" + b->body->object().name() +
+             "' left the finite world; it was put back where it last was and stopped");
+      }
+      btTransform back(ToBt(tr.rotation()), ToBt(tr.position()));
+      if (!Within(back.getOrigin(), kPositionLimit)) back.setOrigin(btVector3(0, 0, 0));
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      rb.clearForces();
+      TeleportBody(*b, back);
+      if (dropped) rb.forceActivationState(ACTIVE_TAG);
+    }
+    const btTransform& t = rb.getWorldTransform();
     const uint64_t before = tr.version();
     tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->seenVersion = tr.version();

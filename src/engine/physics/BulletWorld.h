@@ -82,6 +82,7 @@ struct BodyData {
   btVector3 preAngular{0, 0, 0};
   bool shapeDirty = true;
   uint64_t age = 0;  // steps taken in the world
+  bool warnedNotFinite = false;  // said once that it was put back
 };
 
 struct JointData {

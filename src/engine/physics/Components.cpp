@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/Log.h"
 #include "engine/core/Runtime.h"
@@ -130,7 +131,16 @@ void RigidBody::OnDisable() {
 }
 
 bool RigidBody::Refuse(const char* what, common::Vector3 v) const {
-  if (v.IsFinite()) return false;
+  // Past this, one push makes a speed or a place a float cannot hold for long.
+  constexpr float kLimit = 1.0e12f;
+  if (v.IsFinite() && std::fabs(v.x) <= kLimit && std::fabs(v.y) <= kLimit && std::fabs(v.z) <= kLimit) return false;
+  if (v.IsFinite()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    log().Warning("RigidBody on '" + object().name() + "' refused a " + what + " larger than 1e12 " + text);
+    return true;
+  }
   log().Warning("RigidBody on '" + object().name() + "' refused a non-finite " + what + " " +
                 common::FormatVector(v.x, v.y, v.z, 2));
   return true;

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "common/Log.h"
@@ -25,6 +29,10 @@ std::string PlatformDataFolder(const std::string& organisation, const std::strin
   SDL_free(raw);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!EnsureFolder(folder, log)) return {};
+  // The player's saves are theirs alone: no other user of the machine reads or replaces them.
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    log.Warning("Could not make the data folder \"" + folder + "\" private: " + std::strerror(errno));
   return folder;
 }
 

@@ -47,41 +47,14 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path) {
+ReadResult ReadWholeFile(const std::string& path, FileKind kind) {
+  FileBytes f = ReadBoundedFile(path, kind);
   ReadResult r;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      r.status = ReadStatus::Missing;
-    } else {
-      r.status = ReadStatus::Failed;
-      r.error = Reason(errno);
-    }
-    return r;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    r.status = ReadStatus::Failed;
-    r.error = Reason(EISDIR);
-    return r;
-  }
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      r.status = ReadStatus::Failed;
-      r.error = Reason(errno);
-      r.bytes.clear();
-      ::close(fd);
-      return r;
-    }
-    if (n == 0) break;
-    r.bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  r.status = ReadStatus::Ok;
+  r.status = f.status == FileReadStatus::Ok ? ReadStatus::Ok
+             : f.status == FileReadStatus::Missing ? ReadStatus::Missing
+                                                    : ReadStatus::Failed;
+  r.bytes = std::move(f.bytes);
+  r.error = std::move(f.error);
   return r;
 }
 
@@ -90,20 +63,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, common::Lo
     log.Error("Could not write a file: no persistent data folder");
     return false;
   }
-  // One fixed temporary name per target: a write killed half-way leaves at most one stray
-  // file, and the next write truncates it.
-  const std::string temp = path + ".tmp";
+  // A fresh name made exclusively: whatever stands at a fixed name (a link planted there, a
+  // leftover of a killed write) is never opened, so the write cannot land anywhere else.
+  std::string temp;
   auto fail = [&](const char* step, int err, int fd) {
     if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     log.Error("Could not write \"" + path + "\" (" + step + "): " + Reason(err) + "; the previous file is kept");
     return false;
   };
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = CreateTemporaryBeside(path, temp);
   if (fd < 0) return fail("create", errno, -1);
   int err = 0;
   if (!WriteAll(fd, bytes, err)) return fail("write", err, fd);
+  // Player files are the player's own: never writable by others, whatever the umask says.
+  if (::fchmod(fd, 0600) != 0) return fail("permissions", errno, fd);
   if (::fsync(fd) != 0) return fail("flush", errno, fd);
   if (::close(fd) != 0) return fail("close", errno, -1);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("replace", errno, -1);
@@ -154,25 +129,24 @@ bool EnsureFolder(const std::string& path, common::Log& log) {
   return true;
 }
 
-ReadStatus ReadJsonFile(const std::string& path, nlohmann::json& out, common::Log& log) {
-  ReadResult r = ReadWholeFile(path);
+ReadStatus ReadJsonFile(const std::string& path, nlohmann::json& out, common::Log& log, FileKind kind) {
+  ReadResult r = ReadWholeFile(path, kind);
   if (r.status == ReadStatus::Missing) return ReadStatus::Missing;
   if (r.status == ReadStatus::Failed) {
     log.Error("Could not read \"" + path + "\": " + r.error);
     return ReadStatus::Failed;
   }
-  try {
-    out = nlohmann::json::parse(r.bytes);
-    return ReadStatus::Ok;
-  } catch (const nlohmann::json::exception& e) {
-    auto kept = SetAside(path, log);
-    if (!kept) {
-      log.Error("\"" + path + "\" is not valid JSON (" + e.what() + ") and could not be moved aside");
-      return ReadStatus::Failed;
-    }
-    log.Error("\"" + path + "\" is not valid JSON (" + e.what() + "); kept it as \"" + *kept + "\"; using defaults");
-    return ReadStatus::Corrupt;
+  JsonParse parsed = ParseBoundedJson(r.bytes, out);
+  if (parsed.ok()) return ReadStatus::Ok;
+  const std::string what = parsed.fault == JsonFault::Syntax ? "is not valid JSON (" + parsed.reason + ")"
+                                                              : "cannot be used: " + parsed.reason;
+  auto kept = SetAside(path, log);
+  if (!kept) {
+    log.Error("\"" + path + "\" " + what + " and could not be moved aside");
+    return ReadStatus::Failed;
   }
+  log.Error("\"" + path + "\" " + what + "; kept it as \"" + *kept + "\"; using defaults");
+  return ReadStatus::Corrupt;
 }
 
 bool WriteJsonFile(const std::string& path, const nlohmann::json& value, common::Log& log, int indent) {

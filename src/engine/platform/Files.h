@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/BoundedFile.h"
+
 namespace common { class Log; }
 
 namespace engine::platform {
@@ -22,11 +24,12 @@ struct ReadResult {
   std::string error;  // why a read failed (the system's reason)
 };
 
-// Reads the whole file. A file that is not there is Missing, not an error.
-ReadResult ReadWholeFile(const std::string& path);
+// Reads the whole file, a regular file of at most the size its kind allows. A file that is not
+// there is Missing, not an error.
+ReadResult ReadWholeFile(const std::string& path, FileKind kind = FileKind::Preferences);
 
-// Writes `bytes` as the new content of `path`: temporary file, fsync, rename, fsync of the
-// folder. On failure the previous file is left as it was, the temporary file is removed, one
+// Writes `bytes` as the new content of `path`: a fresh temporary file made exclusively beside
+// it (mode 0600), fsync, rename, fsync of the folder. On failure the previous file is left as it was, the temporary file is removed, one
 // error line naming the file and the reason is logged, and false is returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, common::Log& log);
 
@@ -41,7 +44,8 @@ bool EnsureFolder(const std::string& path, common::Log& log);
 // JSON records. Missing when there is no file; a file that does not parse is reported (file and
 // reason) and set aside, and the result is Corrupt so that the caller uses its defaults. When it
 // cannot be moved aside the result is Failed: the caller must not write over it.
-ReadStatus ReadJsonFile(const std::string& path, nlohmann::json& out, common::Log& log);
+ReadStatus ReadJsonFile(const std::string& path, nlohmann::json& out, common::Log& log,
+                        FileKind kind = FileKind::Preferences);
 // Writes the indented form (4 spaces), atomically.
 bool WriteJsonFile(const std::string& path, const nlohmann::json& value, common::Log& log, int indent = 4);
 

@@ -73,17 +73,15 @@ class Reader {
 
 GameConfig GameConfig::Load(const std::string& path, common::Log& log) {
   GameConfig c;
-  ReadResult file = ReadWholeFile(path);
+  ReadResult file = ReadWholeFile(path, FileKind::Config);
   if (file.status != ReadStatus::Ok) {
     log.Error("Game settings \"" + path + "\" could not be read: " +
               (file.status == ReadStatus::Missing ? std::string("no such file") : file.error));
     return c;
   }
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(file.bytes);
-  } catch (const nlohmann::json::exception& e) {
-    log.Error("Game settings \"" + path + "\" are not valid JSON: " + e.what());
+  if (JsonParse parsed = ParseBoundedJson(file.bytes, doc); !parsed.ok()) {
+    log.Error("Game settings \"" + path + "\" are not valid JSON: " + parsed.reason);
     return c;
   }
   if (!doc.is_object()) {

@@ -21,6 +21,26 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// Field names of a mail link may be %-escaped; compare them as a mail program reads them.
+std::string PercentDecoded(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> RefuseAddress(std::string_view address) {
@@ -45,6 +65,21 @@ std::optional<std::string> RefuseAddress(std::string_view address) {
   }
   if (s == "mailto") {
     if (rest.empty()) return "the mail link names no address";
+    // A mail link may fill in a subject and a body, nothing else: fields such as "attach",
+    // "cc" or "bcc" would let a content file send the player's files or mail elsewhere.
+    std::size_t q = rest.find('?');
+    if (q == 0) return "the mail link names no address";
+    if (q == std::string_view::npos) return std::nullopt;
+    std::string_view query = rest.substr(q + 1);
+    while (!query.empty()) {
+      std::size_t amp = query.find('&');
+      std::string_view field = query.substr(0, amp);
+      std::string name = Lower(PercentDecoded(field.substr(0, field.find('='))));
+      if (name != "subject" && name != "body")
+        return "the mail link may carry only a subject and a body, not \"" + AddressForLog(name) + "\"";
+      if (amp == std::string_view::npos) break;
+      query = query.substr(amp + 1);
+    }
     return std::nullopt;
   }
   return "the scheme \"" + std::string(scheme) + "\" is not one of http, https, mailto";

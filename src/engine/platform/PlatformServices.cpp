@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,8 +39,11 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
   } else {
     dataFolder_ = PlatformDataFolder(config_.organisation, config_.application, log_);
   }
+  if (!dataFolder_.empty()) RemoveLeftovers();
+  preferences_.SetOnWriteFailed([this](const std::string&) { NoticeSaveFailed(); });
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
+  saveStore_->SetOnWriteFailed([this](const std::string&) { NoticeSaveFailed(); });
 
   android_ = options.androidBridge ? std::move(options.androidBridge) : std::make_unique<DesktopAndroidBridge>(log_);
 #ifdef __ANDROID__
@@ -77,6 +81,25 @@ PlatformServices::~PlatformServices() {
   }
 }
 
+void PlatformServices::RemoveLeftovers() {
+  // Temporaries of writes that a kill or a power cut interrupted ("<file>.tmp-XXXXXX", or the
+  // older fixed "<file>.tmp").
+  std::error_code ec;
+  std::vector<std::string> targets;
+  for (const auto& e : std::filesystem::directory_iterator(dataFolder_, ec)) {
+    const std::string name = e.path().filename().string();
+    auto at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) continue;
+    const std::size_t tail = name.size() - at;
+    if (tail != 4 && !(tail == 11 && name[at + 4] == '-')) continue;
+    targets.push_back(dataFolder_ + "/" + name.substr(0, at));
+  }
+  int removed = 0;
+  for (const std::string& t : targets) removed += RemoveLeftoverTemporaries(t);
+  if (removed > 0)
+    log_.Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save");
+}
+
 std::string PlatformServices::DataPath(std::string_view fileName) const {
   return dataFolder_ + "/" + std::string(fileName);
 }
@@ -93,29 +116,33 @@ bool PlatformServices::CheckName(std::string_view fileName, const char* what) co
   return true;
 }
 
-ReadResult PlatformServices::ReadDataFile(std::string_view fileName) const {
+ReadResult PlatformServices::ReadDataFile(std::string_view fileName, FileKind kind) const {
   if (!CheckName(fileName, "read")) {
     ReadResult r;
     r.status = ReadStatus::Failed;
     r.error = "refused name";
     return r;
   }
-  return ReadWholeFile(DataPath(fileName));
+  return ReadWholeFile(DataPath(fileName), kind);
 }
 
 bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view text) {
   if (!CheckName(fileName, "write")) return false;
-  return WriteFileAtomic(DataPath(fileName), text, log_);
+  if (WriteFileAtomic(DataPath(fileName), text, log_)) return true;
+  NoticeSaveFailed();
+  return false;
 }
 
-ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out) {
+ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::json& out, FileKind kind) {
   if (!CheckName(fileName, "read")) return ReadStatus::Failed;
-  return ReadJsonFile(DataPath(fileName), out, log_);
+  return ReadJsonFile(DataPath(fileName), out, log_, kind);
 }
 
 bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent) {
   if (!CheckName(fileName, "write")) return false;
-  return WriteJsonFile(DataPath(fileName), value, log_, indent);
+  if (WriteJsonFile(DataPath(fileName), value, log_, indent)) return true;
+  NoticeSaveFailed();
+  return false;
 }
 
 bool PlatformServices::OpenURL(const std::string& address) {
@@ -130,6 +157,12 @@ void PlatformServices::OnFrameBegin() { links_->Poll(); }
 
 void PlatformServices::OnGuiEnd() {
   if (guiPainter_) guiPainter_();
+  for (auto& paint : morePainters_) paint();
+}
+
+void PlatformServices::NoticeSaveFailed() {
+  // The log has the file and the reason; the player needs to know once, in plain words.
+  notices_.Post("save-failed", "Could not save your progress (is the storage full or read-only?). The game goes on.");
 }
 
 void PlatformServices::Quit() { runtime_.Quit(); }

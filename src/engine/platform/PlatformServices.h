@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/GameConfig.h"
 #include "engine/platform/Links.h"
+#include "engine/platform/Notices.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SaveStore.h"
 
@@ -56,9 +58,9 @@ class PlatformServices final : public EngineService {
   std::string DataPath(std::string_view fileName) const;
   // Whole files inside the data folder, by name. Writes are atomic; a name that would leave the
   // folder is refused with an error line.
-  ReadResult ReadDataFile(std::string_view fileName) const;
+  ReadResult ReadDataFile(std::string_view fileName, FileKind kind = FileKind::Preferences) const;
   bool WriteDataFile(std::string_view fileName, std::string_view text);
-  ReadStatus ReadDataJson(std::string_view fileName, nlohmann::json& out);
+  ReadStatus ReadDataJson(std::string_view fileName, nlohmann::json& out, FileKind kind = FileKind::Preferences);
   bool WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent = 4);
 
   // --- preferences -----------------------------------------------------------
@@ -86,6 +88,11 @@ class PlatformServices final : public EngineService {
   // Something to draw at the end of each GUI pass, inside it (the advert overlay). The
   // platform service is installed before the UI, so its GUI end comes before the UI's.
   void SetGuiPainter(std::function<void()> painter) { guiPainter_ = std::move(painter); }
+  // One more, drawn after the first (the notices over the adverts).
+  void AddGuiPainter(std::function<void()> painter) { morePainters_.push_back(std::move(painter)); }
+
+  // Messages for the player about the game itself; a failed save posts one.
+  Notices& notices() { return notices_; }
 
   // --- application -----------------------------------------------------------
   // Tells every component and service that the application quits; the main loop then ends.
@@ -102,6 +109,8 @@ class PlatformServices final : public EngineService {
 
  private:
   bool CheckName(std::string_view fileName, const char* what) const;
+  void RemoveLeftovers();
+  void NoticeSaveFailed();
 
   Runtime& runtime_;
   common::Log& log_;
@@ -113,6 +122,8 @@ class PlatformServices final : public EngineService {
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<DesktopAdverts> adverts_;
   std::function<void()> guiPainter_;
+  std::vector<std::function<void()>> morePainters_;
+  Notices notices_;
   bool watching_ = false;
   bool ownsFolder_ = false;
 };

@@ -14,6 +14,13 @@ namespace {
 constexpr const char* kFormat = "preferences";
 constexpr int kVersion = 1;
 
+// value() would throw on a "format" that is not a string: ask for its type first.
+bool IsPreferencesDocument(const nlohmann::json& doc) {
+  if (!doc.is_object()) return false;
+  auto it = doc.find("format");
+  return it != doc.end() && it->is_string() && it->get_ref<const std::string&>() == kFormat;
+}
+
 }  // namespace
 
 void Preferences::Open(std::string path) {
@@ -22,15 +29,27 @@ void Preferences::Open(std::string path) {
   values_.clear();
   dirty_ = false;
   blocked_ = false;
+  newer_ = false;
   if (path_.empty()) return;
+  RemoveLeftoverTemporaries(path_);
   nlohmann::json doc;
-  ReadStatus status = ReadJsonFile(path_, doc, *log_);
+  ReadStatus status = ReadJsonFile(path_, doc, *log_, FileKind::Preferences);
   if (status == ReadStatus::Failed) {
     blocked_ = true;
     log_->Error("Preferences start empty and will not be written over \"" + path_ + "\" in this run");
     return;
   }
   if (status != ReadStatus::Ok) return;
+  // A file from a newer game is kept for that game: read nothing from it, write nothing over it.
+  if (IsPreferencesDocument(doc) && doc.contains("version") &&
+      doc["version"].is_number_integer() && doc["version"].get<int64_t>() > kVersion) {
+    blocked_ = true;
+    newer_ = true;
+    log_->Warning("Preferences file \"" + path_ + "\" was written by a newer version of the game (format " +
+                  std::to_string(doc["version"].get<int64_t>()) +
+                  "); it is kept as it is, and this run uses defaults and saves no preferences");
+    return;
+  }
   std::string why;
   if (FromJson(doc, why)) return;
   values_.clear();
@@ -46,7 +65,7 @@ void Preferences::Open(std::string path) {
 }
 
 bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
-  if (!doc.is_object() || doc.value("format", std::string()) != kFormat) {
+  if (!IsPreferencesDocument(doc)) {
     why = "not a preferences file";
     return false;
   }
@@ -59,11 +78,12 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
     why = "no values";
     return false;
   }
-  // The whole file is rejected on the first bad entry: we never write one, so it means the file
-  // was damaged, and the damage may reach further than what we can see.
+  // The whole file is rejected on the first malformed entry: we never write one, so it means the
+  // file was damaged, and the damage may reach further than what we can see. A well-formed number
+  // that is out of range (edited by hand) only costs its own entry: it reads as its default.
   for (const auto& [key, entry] : it->items()) {
     if (!entry.is_object() || entry.size() != 1) {
-      why = "entry \"" + key + "\" is malformed";
+      why = "entry \"" + Excerpt(std::string_view(key)) + "\" is malformed";
       return false;
     }
     auto only = entry.begin();
@@ -73,21 +93,23 @@ bool Preferences::FromJson(const nlohmann::json& doc, std::string& why) {
       int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
                                          : v.get<int64_t>();
       if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
-        why = "integer \"" + key + "\" is out of range";
-        return false;
+        log_->Warning("Preference \"" + Excerpt(std::string_view(key)) + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        dirty_ = true;  // the next save writes the file without it
+        continue;
       }
       values_[key] = static_cast<int32_t>(n);
     } else if (type == "float" && v.is_number()) {
       double d = v.get<double>();
       if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-        why = "float \"" + key + "\" is out of range";
-        return false;
+        log_->Warning("Preference \"" + Excerpt(std::string_view(key)) + "\" holds " + Excerpt(v) + ", out of range; it reads as its default");
+        dirty_ = true;
+        continue;
       }
       values_[key] = static_cast<float>(d);
     } else if (type == "string" && v.is_string()) {
       values_[key] = v.get<std::string>();
     } else {
-      why = "entry \"" + key + "\" has a bad type or value";
+      why = "entry \"" + Excerpt(std::string_view(key)) + "\" has a bad type or value";
       return false;
     }
   }
@@ -119,10 +141,15 @@ bool Preferences::Save() {
     return false;
   }
   if (blocked_) {
-    log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
+    // A newer game's file was announced once at start; saying it again at every save is noise.
+    if (!newer_)
+      log_->Error("Preferences were not saved: \"" + path_ + "\" could not be read and is kept as it is");
     return false;
   }
-  if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) return false;
+  if (!WriteJsonFile(path_, ToJsonLocked(), *log_)) {
+    if (onWriteFailed_) onWriteFailed_(path_);
+    return false;
+  }
   dirty_ = false;
   return true;
 }

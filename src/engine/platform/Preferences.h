@@ -7,6 +7,7 @@
 // Save may be called from SDL's event watch on another thread (Android sends the
 // will-enter-background event from its UI thread), so every call takes the store's lock.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ class Preferences {
   // Writes the store when it changed since the last write. False (with an error line) when the
   // write failed; memory keeps every value and the next Save tries again.
   bool Save();
+  // Called (with the file) when a write to disk failed, for the player's notice.
+  void SetOnWriteFailed(std::function<void(const std::string&)> f) { onWriteFailed_ = std::move(f); }
   bool unsavedChanges() const;
 
   // The file's form, for tests and tools.
@@ -52,12 +55,14 @@ class Preferences {
   void Put(const std::string& key, Value value);
 
   common::Log* log_;
+  std::function<void(const std::string&)> onWriteFailed_;
   std::string path_;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
   // The file on disk could neither be read nor moved aside: never write over it this run.
   bool blocked_ = false;
+  bool newer_ = false;    // the file is of a newer format: kept, never written over
 };
 
 }  // namespace engine::platform

@@ -86,6 +86,10 @@ class PayloadReader {
 
 }  // namespace
 
+bool IsNewerFormat(std::string_view bytes) {
+  return bytes.size() >= kHeaderSize && bytes.substr(0, 4) == std::string_view(kMagic, 4) && GetU32(bytes, 4) > kVersion;
+}
+
 std::string EncodeDataState(const DataState& state) {
   std::string payload;
   PutU32(payload, static_cast<uint32_t>(state.items.size()));
@@ -112,7 +116,8 @@ std::optional<DataState> DecodeDataState(std::string_view bytes, std::string& wh
   }
   uint32_t version = GetU32(bytes, 4);
   if (version != kVersion) {
-    why = "format version " + std::to_string(version) + " is not one this game reads";
+    why = (version > kVersion ? "of a newer format (version " : "of an unknown format (version ") +
+          std::to_string(version) + ")";
     return std::nullopt;
   }
   uint64_t length = GetU32(bytes, 8);
@@ -170,12 +175,22 @@ bool SaveStore::Initialise(const std::string& fileName) {
   state_ = DataState();
   if (path_.empty()) return true;
 
-  ReadResult file = ReadWholeFile(path_);
+  RemoveLeftoverTemporaries(path_);
+  ReadResult file = ReadWholeFile(path_, FileKind::Profile);
   if (file.status == ReadStatus::Missing) return true;
   std::string why;
   if (file.status == ReadStatus::Ok) {
     if (auto loaded = DecodeDataState(file.bytes, why)) {
       state_ = std::move(*loaded);
+      return true;
+    }
+    // A newer game's profile is the player's progress there: keep it untouched and run on a
+    // fresh profile in memory.
+    if (IsNewerFormat(file.bytes)) {
+      blocked_ = true;
+      newer_ = true;
+      log_->Warning("Profile \"" + path_ + "\" was saved by a newer version of the game (" + why +
+                    "); it is kept as it is, and this run uses a fresh profile that is not saved");
       return true;
     }
   } else {
@@ -184,10 +199,12 @@ bool SaveStore::Initialise(const std::string& fileName) {
   auto kept = SetAside(path_, *log_);
   if (!kept) {
     blocked_ = true;
-    log_->Error("Profile \"" + path_ + "\" is " + why + "; it stays where it is and will not be written over in this run");
+    log_->Error("Profile \"" + path_ + "\" cannot be loaded (" + why +
+                "); it stays where it is and will not be written over in this run");
     return true;
   }
-  log_->Error("Profile \"" + path_ + "\" is " + why + "; kept it as \"" + *kept + "\" and started empty");
+  log_->Error("Profile \"" + path_ + "\" cannot be loaded (" + why + "); kept it as \"" + *kept +
+              "\" and started empty");
   return true;
 }
 
@@ -200,6 +217,7 @@ bool SaveStore::Save() {
     log_->Error("Save store: no persistent data folder; nothing saved");
     return false;
   }
+  if (newer_) return false;  // announced once at start; nothing is written over a newer profile
   if (blocked_) {
     log_->Error("Save store: \"" + path_ + "\" could not be read and is kept as it is; nothing saved");
     return false;
@@ -211,7 +229,9 @@ bool SaveStore::Save() {
       return false;
     }
   }
-  return WriteFileAtomic(path_, EncodeDataState(state_), *log_);
+  if (WriteFileAtomic(path_, EncodeDataState(state_), *log_)) return true;
+  if (onWriteFailed_) onWriteFailed_(path_);
+  return false;
 }
 
 SaveData* SaveStore::Find(const std::string& key) {

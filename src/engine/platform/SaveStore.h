@@ -13,6 +13,7 @@
 // A truncated, lengthened or altered file fails the length or checksum test; it is reported,
 // set aside, and the store starts empty.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ class DataState {
 // not a whole, undamaged file of a version we read.
 std::string EncodeDataState(const DataState& state);
 std::optional<DataState> DecodeDataState(std::string_view bytes, std::string& why);
+// True for a profile header of a format version later than the one this game writes.
+bool IsNewerFormat(std::string_view bytes);
 
 class SaveStore {
  public:
@@ -82,17 +85,21 @@ class SaveStore {
   // Writes the current state to the store's file, replacing it atomically. False, with an error
   // line, when the store is not initialised or the write failed (the old file is then intact).
   bool Save();
+  // Called (with the file) when a write to disk failed, for the player's notice.
+  void SetOnWriteFailed(std::function<void(const std::string&)> f) { onWriteFailed_ = std::move(f); }
 
  private:
   SaveData* Find(const std::string& key);
   const SaveData* Find(const std::string& key) const;
 
   common::Log* log_;
+  std::function<void(const std::string&)> onWriteFailed_;
   std::string folder_;
   std::string path_;
   DataState state_;
   bool initialised_ = false;
   bool blocked_ = false;  // the file could not be read nor moved aside: never write over it
+  bool newer_ = false;    // the file is a newer game's profile: kept, never written over
 };
 
 }  // namespace engine::platform

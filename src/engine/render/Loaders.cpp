@@ -22,25 +22,28 @@ namespace engine::render {
 
 namespace {
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open it";
+bool ReadText(const std::string& path, FileKind kind, std::string& out, std::string& error) {
+  FileBytes file = ReadBoundedFile(path, kind);
+  if (file.status != FileReadStatus::Ok) {
+    error = file.status == FileReadStatus::Missing ? std::string("cannot open it") : file.error;
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read failed";
-    return false;
-  }
+  out = std::move(file.bytes);
   return true;
 }
 
-bool ReadText(const std::string& path, std::string& out, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes, error)) return false;
-  out.assign(bytes.begin(), bytes.end());
+bool ReadFile(const std::string& path, FileKind kind, std::vector<uint8_t>& out, std::string& error) {
+  std::string text;
+  if (!ReadText(path, kind, text, error)) return false;
+  out.assign(text.begin(), text.end());
   return true;
+}
+
+// Content JSON with bounded nesting; a fault reads as "not a JSON object" like any other.
+Json ParseContentJson(const std::string& text) {
+  Json j;
+  if (!ParseBoundedJson(text, j).ok()) return Json(Json::value_t::discarded);
+  return j;
 }
 
 bool Floats(const Json& j, std::size_t group, std::vector<float>& out, std::string& error, const char* what) {
@@ -56,7 +59,7 @@ bool Floats(const Json& j, std::size_t group, std::vector<float>& out, std::stri
   out.clear();
   for (const Json& v : j) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > 1e30) {
-      error = std::string("\"") + what + "\" holds " + v.dump() + ", not a finite number";
+      error = std::string("\"") + what + "\" holds " + Excerpt(v) + ", not a finite number";
       return false;
     }
     out.push_back(v.get<float>());
@@ -65,7 +68,7 @@ bool Floats(const Json& j, std::size_t group, std::vector<float>& out, std::stri
 }
 
 std::shared_ptr<Mesh> ParseMesh(const std::string& text, std::string& error, common::Log& log) {
-  Json j = Json::parse(text, nullptr, false);
+  Json j = ParseContentJson(text);
   if (j.is_discarded() || !j.is_object()) {
     error = "not a JSON object";
     return nullptr;
@@ -106,12 +109,12 @@ std::shared_ptr<Mesh> ParseMesh(const std::string& text, std::string& error, com
   }
   for (const Json& t : j["triangles"]) {
     if (!t.is_number_integer()) {
-      error = "\"triangles\" holds " + t.dump() + ", not an index";
+      error = "\"triangles\" holds " + Excerpt(t) + ", not an index";
       return nullptr;
     }
     long long i = t.get<long long>();
     if (i < 0 || i >= static_cast<long long>(verts.size())) {
-      error = "triangle index " + t.dump() + " is outside the " + std::to_string(verts.size()) + " vertices";
+      error = "triangle index " + Excerpt(t) + " is outside the " + std::to_string(verts.size()) + " vertices";
       return nullptr;
     }
     tris.push_back(static_cast<int>(i));
@@ -135,7 +138,7 @@ void RegisterRenderLoaders(engine::Runtime& rt) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::shared_ptr<Texture> t;
-    if (ReadFile(r->ContentPath(path), bytes, error)) t = Texture::Decode(bytes, error);
+    if (ReadFile(r->ContentPath(path), FileKind::Image, bytes, error)) t = Texture::Decode(bytes, error);
     if (!t) {
       r->log().Error("Texture \"" + path + "\" cannot be read (" + error + "); showing magenta instead");
       return Texture::MagentaFallback();
@@ -147,7 +150,7 @@ void RegisterRenderLoaders(engine::Runtime& rt) {
     if (auto builtIn = Shader::Find(path)) return builtIn;
     std::string text, error;
     std::shared_ptr<Shader> s;
-    if (ReadText(r->ContentPath(path), text, error)) s = Shader::Parse(text, error);
+    if (ReadText(r->ContentPath(path), FileKind::Shader, text, error)) s = Shader::Parse(text, error);
     if (!s) {
       r->log().Error("Shader \"" + path + "\" cannot be read (" + error + "); drawing in magenta instead");
       return Shader::Fallback();
@@ -166,7 +169,7 @@ void RegisterRenderLoaders(engine::Runtime& rt) {
       error = "no such primitive; there are Cube, Sphere, Capsule, Cylinder, Plane and Quad";
     } else {
       std::string text;
-      if (ReadText(r->ContentPath(path), text, error)) m = ParseMesh(text, error, r->log());
+      if (ReadText(r->ContentPath(path), FileKind::Mesh, text, error)) m = ParseMesh(text, error, r->log());
     }
     if (!m) {
       r->log().Error("Mesh \"" + path + "\" cannot be read (" + error + "); showing a magenta cube instead");
@@ -182,17 +185,25 @@ void RegisterRenderLoaders(engine::Runtime& rt) {
       return Material::MagentaFallback();
     };
     std::string text, error;
-    if (!ReadText(r->ContentPath(path), text, error)) return fail(error);
-    Json j = Json::parse(text, nullptr, false);
+    if (!ReadText(r->ContentPath(path), FileKind::Material, text, error)) return fail(error);
+    Json j = ParseContentJson(text);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     static const std::set<std::string> kKeys = {"shader", "colour", "mainTexture", "renderQueue", "floats",
                                                 "vectors", "colours", "textures", "name"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kKeys.count(it.key())) r->log().Warning("Material \"" + path + "\": unknown key \"" + it.key() + "\"");
-    std::string shaderName = j.value("shader", std::string("Lit"));
+    // value() would throw on a member that is not a string; such a member is reported instead.
+    auto textOf = [&](const char* key, const std::string& fallback) {
+      auto it = j.find(key);
+      if (it == j.end()) return fallback;
+      if (it->is_string()) return it->get<std::string>();
+      r->log().Warning("Material \"" + path + "\": \"" + key + "\" should be a text, not " + Excerpt(*it));
+      return fallback;
+    };
+    std::string shaderName = textOf("shader", "Lit");
     auto shader = r->assets().Load<Shader>(shaderName, ctx);
     auto m = std::make_shared<Material>(shader ? shader : Shader::Fallback());
-    m->name = j.value("name", path);
+    m->name = textOf("name", path);
     ReadContext rc = ReadContext::Detached(*r);
     rc.file = path;
     auto colourOf = [&](const Json& v, common::Colour& c) { return FieldTraits<common::Colour>::Read(v, c, rc); };

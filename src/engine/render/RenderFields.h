@@ -25,7 +25,7 @@ template <class E, std::size_t N>
 bool ReadNamedEnum(const Json& j, E& v, ReadContext& ctx, const char* const (&names)[N]) {
   if (j.is_number_integer()) {
     auto i = j.get<long long>();
-    if (i < 0 || i >= static_cast<long long>(N)) return ctx.Fail("value " + j.dump() + " is out of range");
+    if (i < 0 || i >= static_cast<long long>(N)) return ctx.Fail("value " + Excerpt(j) + " is out of range");
     v = static_cast<E>(i);
     return true;
   }
@@ -37,7 +37,7 @@ bool ReadNamedEnum(const Json& j, E& v, ReadContext& ctx, const char* const (&na
       }
   std::string list;
   for (std::size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string("\"") + names[i] + "\"";
-  return ctx.Fail("expected one of " + list + ", got " + j.dump());
+  return ctx.Fail("expected one of " + list + ", got " + Excerpt(j));
 }
 inline const char* const kLightTypeNames[] = {"Directional", "Point"};
 inline const char* const kLightShadowNames[] = {"None", "Hard", "Soft"};

@@ -1,5 +1,11 @@
 #include "engine/render/Renderer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -11,6 +17,7 @@
 #include <unordered_set>
 
 #include "common/MathUtil.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -154,20 +161,32 @@ void SetMatrix(GpuProgram& p, const char* name, const Matrix4& m) {
 }
 
 bool WriteBytesAtomic(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot open the file for writing";
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
+  // A fresh temporary made exclusively: a link planted at a fixed name is never written through.
+  std::string tmp;
+  int fd = CreateTemporaryBeside(path, tmp);
+  if (fd < 0) {
+    error = std::string("cannot open the file for writing: ") + std::strerror(errno);
+    return false;
+  }
+  const unsigned char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
       error = "write failed";
+      ::close(fd);
       std::remove(tmp.c_str());
       return false;
     }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // The capture is shared with other apps, so others may read it, not change it.
+  if (::fchmod(fd, 0644) != 0 || ::close(fd) != 0) {
+    error = "write failed";
+    std::remove(tmp.c_str());
+    return false;
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);

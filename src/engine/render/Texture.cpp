@@ -68,6 +68,14 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<uint8_t>& bytes, std:
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
+  // A small file can claim a huge picture; the header is checked before any pixel is decoded.
+  constexpr int kMaxSide = 8192;
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      (w > kMaxSide || h > kMaxSide)) {
+    error = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, larger than " +
+            std::to_string(kMaxSide) + " on a side";
+    return nullptr;
+  }
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     const char* why = stbi_failure_reason();

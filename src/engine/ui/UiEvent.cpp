@@ -84,11 +84,11 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, ReadCo
       const OperationInfo* op = type->FindOperation(call.operation);
       if (!op) return ctx.Fail(call.component + " has no operation \"" + call.operation + "\"");
       if (!FindByTypeName(*targetObject, call.component))
-        return ctx.Fail("object " + b["target"].dump() + " has no " + call.component + " component");
+        return ctx.Fail("object " + Excerpt(b["target"]) + " has no " + call.component + " component");
       if (op->argKind == ArgKind::None && !call.argument.is_null())
         return ctx.Fail(call.component + "." + call.operation + " takes no argument");
       if (!call.argument.is_null() && !ArgumentFits(op->argKind, call.argument))
-        return ctx.Fail("argument " + call.argument.dump() + " does not suit " + call.component + "." + call.operation);
+        return ctx.Fail("argument " + Excerpt(call.argument) + " does not suit " + call.component + "." + call.operation);
     }
     calls.push_back(std::move(call));
   }

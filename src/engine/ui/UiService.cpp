@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputState.h"
@@ -74,9 +75,9 @@ UiService::UiService(Runtime& runtime, UiOptions options)
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
 
   const std::string path = runtime_.ContentPath(options_.fontPath);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!bytes.empty()) {
+  FileBytes file = ReadBoundedFile(path, FileKind::Font);
+  const std::string& bytes = file.bytes;
+  if (file.status == FileReadStatus::Ok && !bytes.empty()) {
     // The atlas frees the data with its own allocator.
     void* data = ImGui::MemAlloc(bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));

@@ -111,7 +111,8 @@ TEST_F(SceneFileTest, ABrokenFileIsRefusedWholeWithOneLineNamingFilePlaceAndReas
   Write("templates/Broken.json", R"({"components": [{"type": "Nope"}]})");
   const BadFile cases[] = {
       {"syntax", R"({"objects": [ {"name": "A",, } ]})", nullptr},
-      {"number past a double", R"({"objects": [{"position": [0, 4e999, 0]}]})", nullptr},
+      {"number past a double", R"({"objects": [{"position": [0, 4e999, 0]}]})",
+       "scenes/Bad.json: /: a number is out of range: '4e999'"},
       {"unknown type", R"({"objects": [{"name": "A"}, {"components": [{"type": "Rekorder"}]}]})",
        "scenes/Bad.json: /objects/1/components/0/type: unknown component type \"Rekorder\""},
       {"unknown field", R"({"objects": [{"components": [{"type": "Recorder", "fields": {"lable": "x"}}]}]})",

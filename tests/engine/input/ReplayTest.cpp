@@ -13,6 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool HasTemporary(const std::string& file) {
+  const fs::path p(file);
+  const std::string prefix = p.filename().string() + ".tmp";
+  for (const auto& e : fs::directory_iterator(p.parent_path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 class ReplayTest : public InputTest {
  protected:
   ReplayTest() {
@@ -43,7 +51,7 @@ TEST_F(ReplayTest, BadFilesAreRefusedWithOneLineNamingFileEntryAndReason) {
   const BadFile cases[] = {
       {"NotJson", "[{\"frame\": 0,", "does not parse: parse error at line 1, column 14"},
       {"NumberPastADouble", R"([{"frame": 0, "event": "pointerMove", "x": 4e999, "y": 0}])",
-       "does not parse: number overflow parsing '4e999'"},
+       "does not parse: a number is out of range: '4e999'"},
       {"NotAList", "{\"frame\": 0}", "expected a list of timed input events"},
       {"UnknownKey", R"([{"frame": 0, "event": "keyDown", "key": "A"}, {"frame": 1, "event": "keyUp", "key": "Hyper"}])",
        "entry 1: unknown key \"Hyper\""},
@@ -322,6 +330,15 @@ TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) 
   }
 }
 
+TEST_F(ReplayTest, ATinyFixedStepInAReplayFinishesInBoundedTime) {
+  // Once this hung for good: the fixed-step loop never caught up with a step of a microsecond.
+  ASSERT_TRUE(input_.LoadReplay(Write("tiny.json",
+      R"([{"frame":0,"initial":true,"event":"clock","timeScale":1,"fixedStep":0.000001,"fixedOwed":0}])")));
+  EXPECT_FLOAT_EQ(rt_.time().fixedDeltaTime(), engine::Time::kMinFixedStep);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_NEAR(rt_.time().fixedTime(), 60 * kFrame, 0.01);
+}
+
 TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSo) {
   EXPECT_FALSE(input_.StartRecording(Path("no-such-folder/rec.json")));
   EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Error,
@@ -339,13 +356,13 @@ TEST_F(ReplayTest, UnfinishedRecordingLeavesAnEarlierFileAsItWas) {
     ASSERT_TRUE(in.StartRecording(file));
     in.Queue(InputEvent::KeyDown(Key::A));
     other.Tick(kFrame);
-    EXPECT_TRUE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(HasTemporary(file));
     EXPECT_EQ(engine::input::LoadReplayFile(file, other.log())->events.size(), 1u);
   }  // going away finishes the recording
   auto done = engine::input::LoadReplayFile(file, rt_.log());
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(done->events.size(), 2u);  // the pointer where it was, then the key
-  EXPECT_FALSE(fs::exists(file + ".tmp"));
+  EXPECT_FALSE(HasTemporary(file));
 }
 
 TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {

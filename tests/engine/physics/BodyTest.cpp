@@ -49,6 +49,46 @@ TEST_F(BodyTest, LaunchSpeedOfOneStepForceAndVelocityChange) {
   }
 }
 
+TEST_F(BodyTest, ABodyThrownOutOfTheFiniteWorldIsPutBackOnceWithOneWarning) {
+  Ground();
+  SceneObject* neighbour = Box({0.6f, 0.5f, 0}, {1, 1, 1}, true, 1.0f, "Neighbour");
+  neighbour->GetComponent<RigidBody>()->AddForce({1e30f, 0, 0}, ForceMode::Impulse);  // refused: larger than 1e12
+  EXPECT_EQ(rt.log().Count("RigidBody on 'Neighbour' refused a force larger than 1e12 (1e+30, 0, 0)"), 1);
+  // Fast enough to leave the world of float precision within one step.
+  SceneObject* runaway = Box({5, 0.5f, 0}, {1, 1, 1}, true, 1.0f, "Runaway");
+  Steps(1);
+  for (int i = 0; i < 3; ++i) {
+    runaway->GetComponent<RigidBody>()->SetVelocity({9e11f, 0, 0});
+    Steps(40);
+  }
+  for (SceneObject* o : {neighbour, runaway}) {
+    EXPECT_TRUE(o->transform().position().IsFinite()) << o->name();
+    EXPECT_LE(std::fabs(o->transform().position().x), 1e7f) << o->name();
+  }
+  EXPECT_NEAR(runaway->transform().position().x, 5.0f, 0.1f);
+  EXPECT_EQ(runaway->GetComponent<RigidBody>()->velocity().x, 0.0f);
+  // Said once, naming the body, however often it had to be put back.
+  EXPECT_EQ(rt.log().Count("RigidBody on 'Runaway' left the finite world; it was put back where it last was and stopped"), 1);
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 2);
+}
+
+TEST_F(BodyTest, AGiantBodyMadeInCodeLeavesItsNeighboursFinite) {
+  Ground();
+  // Code (not a scene file, which refuses it) scales one body past any sane size.
+  SceneObject* giant = rt.CreateObject("Giant");
+  giant->transform().SetPosition({0, 0.5f, 0});
+  giant->transform().SetLocalScale({3e38f, 3e38f, 3e38f});
+  giant->AddComponent<BoxCollider>()->ApplyChanges();
+  giant->AddComponent<RigidBody>();
+  SceneObject* neighbour = Box({0.6f, 0.5f, 0}, {1, 1, 1}, true, 1.0f, "Neighbour");
+  Steps(120);
+  for (SceneObject* o : {giant, neighbour}) {
+    EXPECT_TRUE(o->transform().position().IsFinite()) << o->name();
+    EXPECT_TRUE(o->GetComponent<RigidBody>()->velocity().IsFinite()) << o->name();
+  }
+  EXPECT_EQ(rt.log().Count("RigidBody on 'Giant' left the finite world; it was put back where it last was and stopped"), 1);
+}
+
 TEST_F(BodyTest, GravityPullsAndCanBeSwitchedOffAndChanged) {
   SceneObject* a = Ball({0, 100, 0});
   SceneObject* b = Ball({10, 100, 0});

@@ -37,12 +37,34 @@ struct KillStats {
 };
 
 // Runs `writeForever` in a child, kills it, and asks `check` about the file, kRounds times.
+constexpr const char* kPlantedLeftover = ".tmp-PLANTD";
+
+// A temporary file that a write of `file` made (not the ones planted below).
+bool WriteWasUnderWay(const std::string& file) {
+  const std::filesystem::path p(file);
+  const std::string prefix = p.filename().string() + ".tmp-";
+  for (const auto& e : std::filesystem::directory_iterator(p.parent_path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name != p.filename().string() + kPlantedLeftover && e.is_regular_file() &&
+        !e.is_symlink())
+      return true;
+  }
+  return false;
+}
+
+// Before every round a link waits at the old fixed temporary name, pointing at a file the
+// writer must never touch, and a leftover of an earlier killed write lies beside the file.
 KillStats KillWriterRepeatedly(const std::string& file, const std::function<void()>& writeForever,
                                const std::function<void(int round)>& check) {
+  const std::string victim = std::filesystem::path(file).parent_path() / "victim.txt";
+  platform_test::Spit(victim, "untouched");
   KillStats stats;
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> delayMicros(0, 4000);
   for (int round = 0; round < kRounds; ++round) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file + ".tmp", ec)) std::filesystem::create_symlink(victim, file + ".tmp");
+    platform_test::Spit(file + kPlantedLeftover, "half of an old write");
     pid_t child = ::fork();
     if (child == 0) {
       writeForever();
@@ -55,7 +77,8 @@ KillStats KillWriterRepeatedly(const std::string& file, const std::function<void
     int status = 0;
     ::waitpid(child, &status, 0);
     ++stats.rounds;
-    if (std::filesystem::exists(file + ".tmp")) ++stats.killedMidWrite;
+    if (WriteWasUnderWay(file)) ++stats.killedMidWrite;
+    EXPECT_EQ(platform_test::Slurp(victim), "untouched") << "round " << round;
     check(round);
     if (::testing::Test::HasFailure()) break;
   }
@@ -110,7 +133,7 @@ TEST(Atomicity, SaveStoreKilledMidWriteLeavesTheOldOrTheNewState) {
   EXPECT_TRUE(next.state() == big || next.state() == small);
   EXPECT_TRUE(next.Save());
   EXPECT_EQ(log.Entries().size(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_FALSE(platform_test::HasTemporary(file));
 }
 
 TEST(Atomicity, PreferencesKilledMidWriteLeaveTheOldOrTheNewValues) {

@@ -41,6 +41,13 @@ TEST(Links, OnlyWebAndMailAddressesPass) {
       {" https://example.com", false},
       {"https://example.com\n-rf", false},
       {"-https://example.com", false},
+      // A mail link fills in a subject and a body and nothing else.
+      {"mailto:support@example.com?subject=a%20b", true},
+      {"mailto:support@example.com?Body=x&SUBJECT=y", true},
+      {"mailto:support@example.com?subject=q&attach=/sdcard/Profile.bin", false},
+      {"mailto:support@example.com?%61ttach=x", false},
+      {"mailto:support@example.com?bcc=someone@example.org", false},
+      {"mailto:?subject=q", false},
   };
   for (const Case& c : cases) EXPECT_EQ(!RefuseAddress(c.address).has_value(), c.opened) << c.address;
 }

@@ -117,11 +117,10 @@ TEST(Preferences, CorruptFileIsReportedSetAsideAndDefaultsUsed) {
       "",
       "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"npa\": {\"int\": 0}",  // cut short
       "[1, 2, 3]",
-      "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"npa\": {\"int\": 4294967296}}}",
       "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"npa\": {\"int\": 0.5}}}",
-      "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"v\": {\"float\": 1e300}}}",
       "{\"format\": \"preferences\", \"version\": 1, \"values\": {\"v\": {\"int\": 1, \"float\": 1}}}",
-      "{\"format\": \"preferences\", \"version\": 2, \"values\": {}}",
+      "{\"format\": \"preferences\", \"version\": 0, \"values\": {}}",
+      "{\"format\": 2, \"values\": {}}",  // once an uncaught exception: a format that is not a text
   };
   for (const char* bytes : bad) {
     SCOPED_TRACE(bytes);

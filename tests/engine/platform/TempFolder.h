@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder per test, removed with everything in it afterwards.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,16 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Whether a temporary of a write of `file` ("<file>.tmp-XXXXXX", or the old "<file>.tmp") is there.
+inline bool HasTemporary(const std::string& file) {
+  const std::filesystem::path p(file);
+  const std::string prefix = p.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
 
 inline std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -129,6 +129,12 @@ TEST_F(LoaderTest, MissingTextureAndShaderGiveErrorsAndMagentaStandIns) {
   Write("materials/typo.json", R"({"shader": "Lit", "color": [1,0,0,1]})");
   Load<Material>("materials/typo.json");
   EXPECT_TRUE(rt->log().Contains(common::LogLevel::Warning, "Material \"materials/typo.json\": unknown key \"color\""));
+  // A member of the wrong kind is named, never an uncaught exception.
+  Write("materials/kinds.json", R"({"shader": 5, "name": ["x"], "colour": [1,1,1,1]})");
+  auto kinds = Load<Material>("materials/kinds.json");
+  ASSERT_TRUE(kinds);
+  EXPECT_TRUE(rt->log().Contains(common::LogLevel::Warning, "Material \"materials/kinds.json\": \"shader\" should be a text, not 5"));
+  EXPECT_EQ(kinds->name, "materials/kinds.json");
 }
 
 TEST_F(LoaderTest, SceneFileWithRenderComponents) {
@@ -167,6 +173,39 @@ TEST_F(LoaderTest, SceneFileWithRenderComponents) {
   ASSERT_TRUE(r && r->sharedMaterial());
   EXPECT_EQ(r->sharedMaterial()->colour(), (common::Colour{1, 0, 0, 1}));
   EXPECT_EQ(RendererOf(*rt).renderers().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, AssetPathsCannotLeaveTheContentFolder) {
+  // A real mesh just outside the content folder: reachable by "../" if paths were not checked.
+  const std::filesystem::path outside = dir.parent_path() / ("outside-mesh-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(outside) << R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,2,1]})";
+  Write("scenes/build.json", R"({"scenes": ["S"]})");
+  Write("scenes/S.json", R"({"objects": [{"components": [{"type": "MeshFilter", "fields": {"mesh": "../)" +
+                             outside.filename().string() + R"("}}]}]})");
+  rt->scenes().LoadBuildList();
+  EXPECT_FALSE(rt->scenes().LoadNow("S"));
+  EXPECT_TRUE(LoggedError("scenes/S.json: /objects/0/components/0/fields/mesh: asset path \"../" +
+                          outside.filename().string() + "\" refused: the path leaves the content folder"));
+  EXPECT_EQ(Load<Mesh>(outside.string()), nullptr);  // an absolute path neither
+  std::filesystem::remove(outside);
+}
+
+TEST_F(LoaderTest, AnImageThatClaimsAHugePictureIsRefusedBeforeDecoding) {
+  // A PNG signature and header for 10000 x 10000 pixels (400 MB decoded), and nothing else.
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += be32(13) + "IHDR" + be32(10000) + be32(10000) + std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+  Write("textures/huge.png", png);
+  auto t = Load<Texture>("textures/huge.png");
+  ASSERT_TRUE(t);  // the magenta stand-in
+  EXPECT_TRUE(LoggedError("Texture \"textures/huge.png\" cannot be read (the image is 10000 x 10000 pixels, larger "
+                          "than 8192 on a side); showing magenta instead"));
 }
 
 }  // namespace

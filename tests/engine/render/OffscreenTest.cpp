@@ -1,6 +1,9 @@
 // Real drawing through SDL's offscreen driver and Mesa: what lands in a captured PNG.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <cstdio>
 
@@ -613,6 +616,24 @@ TEST(NullRendererTest, EverythingWorksWithoutDrawingAndCaptureIsRefused) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Screen capture to \"" + TempPng("null") +
                                                              "\" is not possible: nothing is drawn (no GL context)"));
   rt.Tick(0.016f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenTest, ACaptureNeverWritesThroughALinkAtItsTemporaryName) {
+  const std::string path = TempPng("linked");
+  const std::string victim = path + ".victim";
+  std::ofstream(victim) << "untouched";
+  std::filesystem::remove(path + ".tmp");
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  Image img = Capture("linked");
+  EXPECT_GT(img.width, 0);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "untouched");
+  std::filesystem::remove(path + ".tmp");
+  std::filesystem::remove(victim);
 }
 
 }  // namespace
