@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "destruction/BodyActivation.h"
+#include "destruction/KeyShortcut.h"
+#include "destruction/ObjectSwitch.h"
 #include "destruction/PropSwaps.h"
 #include "destruction/PropThrower.h"
 #include "destruction/RemovalZones.h"
@@ -381,6 +383,32 @@ TEST_F(PropsTest, PropThrowerThrowsItsTemplateOnlyInTheFrameOfAPress) {
   thrower->ball = nullptr;
   EXPECT_EQ(thrower->Throw(), nullptr);
   EXPECT_EQ(Errors("PropThrower on 'Hand': ball is not set"), 1);
+}
+
+TEST_F(PropsTest, TheSwitchAndItsKeyReenableTheTargetEachTime) {
+  RigidBody* block = Box({0, 0, 0}, {1, 1, 1}, true, true, "Block")->GetComponent<RigidBody>();
+  SceneObject* release = rt.CreateObject("Release");
+  release->SetActive(false);
+  release->AddComponent<RadialRigidbodyActivation>()->activationLayer = common::LayerMask::Everything();
+  SceneObject* post = Box({0, 1, 5}, {1, 1, 1}, false, false, "Switch");
+  auto* sw = post->AddComponent<ObjectSwitch>();
+  sw->target = release;
+  auto* key = rt.CreateObject("Keys")->AddComponent<KeyShortcut>();
+  key->key = "T";
+  key->onPress.AddListener([sw] { sw->Press(); });
+  world->SyncTransforms();
+  EXPECT_EQ(world->PointerPress({0, 1, 0}, {0, 0, 1}), post);  // a tap or click on the switch
+  EXPECT_FALSE(block->isKinematic);
+  block->SetKinematic(true);
+  input->Queue(engine::input::InputEvent::KeyDown(engine::input::Key::T));
+  Frames(1);
+  EXPECT_FALSE(block->isKinematic) << "the key presses it again";
+  block->SetKinematic(true);
+  Frames(2);
+  EXPECT_TRUE(block->isKinematic) << "a held key is one press";
+  sw->target = nullptr;
+  sw->Press();
+  EXPECT_EQ(Errors("ObjectSwitch on 'Switch': target is not set"), 1);
 }
 
 }  // namespace
