@@ -197,6 +197,7 @@ void SettingsManager::SaveSettings() {
   const std::string path = FilePath();
   if (path.empty()) {
     log().Error(std::string("Settings file ") + kFileName + " cannot be written: there is no persistent data folder");
+    if (auto* platform = runtime().Service<PlatformServices>()) platform->NoticeSaveFailed();
     return;
   }
   PlatformServices& platform = *runtime().Service<PlatformServices>();

@@ -127,7 +127,10 @@ ReadResult PlatformServices::ReadDataFile(std::string_view fileName, FileKind ki
 }
 
 bool PlatformServices::WriteDataFile(std::string_view fileName, std::string_view text) {
-  if (!CheckName(fileName, "write")) return false;
+  if (!CheckName(fileName, "write")) {
+    if (dataFolder_.empty()) NoticeSaveFailed();
+    return false;
+  }
   if (WriteFileAtomic(DataPath(fileName), text, log_)) return true;
   NoticeSaveFailed();
   return false;
@@ -139,7 +142,10 @@ ReadStatus PlatformServices::ReadDataJson(std::string_view fileName, nlohmann::j
 }
 
 bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::json& value, int indent) {
-  if (!CheckName(fileName, "write")) return false;
+  if (!CheckName(fileName, "write")) {
+    if (dataFolder_.empty()) NoticeSaveFailed();
+    return false;
+  }
   if (WriteJsonFile(DataPath(fileName), value, log_, indent)) return true;
   NoticeSaveFailed();
   return false;

@@ -93,6 +93,8 @@ class PlatformServices final : public EngineService {
 
   // Messages for the player about the game itself; a failed save posts one.
   Notices& notices() { return notices_; }
+  // Tells the player once that something could not be saved (the log says what and why).
+  void NoticeSaveFailed();
 
   // --- application -----------------------------------------------------------
   // Tells every component and service that the application quits; the main loop then ends.
@@ -110,7 +112,6 @@ class PlatformServices final : public EngineService {
  private:
   bool CheckName(std::string_view fileName, const char* what) const;
   void RemoveLeftovers();
-  void NoticeSaveFailed();
 
   Runtime& runtime_;
   common::Log& log_;

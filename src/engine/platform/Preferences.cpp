@@ -138,6 +138,7 @@ bool Preferences::Save() {
   if (!dirty_) return true;
   if (path_.empty()) {
     log_->Error("Preferences could not be saved: no persistent data folder");
+    if (onWriteFailed_) onWriteFailed_(path_);
     return false;
   }
   if (blocked_) {

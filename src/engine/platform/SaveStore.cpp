@@ -215,6 +215,7 @@ bool SaveStore::Save() {
   }
   if (path_.empty()) {
     log_->Error("Save store: no persistent data folder; nothing saved");
+    if (onWriteFailed_) onWriteFailed_(path_);
     return false;
   }
   if (newer_) return false;  // announced once at start; nothing is written over a newer profile

@@ -219,5 +219,23 @@ TEST(HostileData, AFailedSaveTellsThePlayerOnceAndTheGameGoesOn) {
   EXPECT_EQ(notices.Posted().size(), 1u);
 }
 
+TEST(HostileData, NoDataFolderAtAllIsToldToThePlayerToo) {
+  TempFolder home;
+  Spit(home / "not-a-folder", "x");
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string kept = before ? before : "";
+  ::setenv("XDG_DATA_HOME", (home / "not-a-folder").c_str(), 1);  // SDL cannot make its folder here
+  {
+    GameRun run("");
+    EXPECT_TRUE(run.platform->dataFolder().empty());
+    run.prefs().SetInt("npa", 1);
+    EXPECT_FALSE(run.prefs().Save());
+    EXPECT_FALSE(run.platform->WriteDataFile("gamesettings.json", "{}"));
+    EXPECT_EQ(run.platform->notices().Posted().size(), 1u);
+  }
+  if (before) ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace
 }  // namespace engine::platform
