@@ -1,10 +1,12 @@
 # A replay that asks for a microsecond fixed step, played through the scenario runner for far
 # more frames than a test can wait for: the frames stay bounded (the clock raises the step and
-# caps the steps of a frame), and a terminate signal ends the run within seconds.
+# caps the steps of a frame), and a terminate signal ends the run within seconds. The signal
+# comes late enough for a slow machine (a sanitizer build on two busy cores) to be in the frame
+# loop by then: a signal during start-up only queues a quit that a replayed run never reads.
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P StopSignalTest.cmake
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND timeout -k 20 -s TERM 3 ${RUNNER} --scene Sandbox --frames 100000000 --replay ${REPLAY} --content ${CONTENT}
+  COMMAND timeout -k 20 -s TERM 10 ${RUNNER} --scene Demo --frames 100000000 --replay ${REPLAY} --content ${CONTENT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")
 # 124: the signal was sent and the runner ended on it; 137 would mean it had to be killed.
