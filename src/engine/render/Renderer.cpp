@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/BulletHolePool.h"
 
 #include <stb_image_write.h>
 
@@ -797,6 +798,7 @@ void RegisterRenderTypes(engine::TypeRegistry& registry) {
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Register<Light>("Light");
+  registry.Register<BulletHolePool>("BulletHolePool");
   registry.Register<Outline>("Outline");
   registry.Register<OutlineEffect>("OutlineEffect");
   registry.Register<GreyscaleEffect>("GreyscaleEffect");
