@@ -72,7 +72,10 @@ class CanonShootTest : public CannonTest {
     canon->ballPos = Muzzle({0, 30, 0});
     ballProto = Proto("Cannon ball");
     canon->Ball = ballProto;
-    canon->effect = Proto("Muzzle flash", false);
+    // No collider on the effect: balls of later shots start where it stands.
+    SceneObject* flash = rt.CreateStaged("Muzzle flash", /*prototype=*/true);
+    rt.templates().Add("Muzzle flash", flash);
+    canon->effect = flash;
   }
   SceneObject* Visitor(const std::string& tag) {
     SceneObject* v = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, true, true, "Visitor");
@@ -126,8 +129,9 @@ TEST_F(CanonShootTest, LaunchSpeedIsForceTimesStepOverMass) {
     Release();
     Frames(1, 0.02f);
     std::vector<SceneObject*> balls = Live("Cannon ball");
-    ASSERT_FALSE(balls.empty());
-    EXPECT_NEAR(balls.back()->GetComponent<RigidBody>()->velocity().x, 260.0f / mass, 0.5f) << "mass " << mass;
+    ASSERT_EQ(balls.size(), mass == 1.0f ? 1u : 2u);
+    SceneObject* newest = balls[0]->creationOrder() > balls.back()->creationOrder() ? balls[0] : balls.back();
+    EXPECT_NEAR(newest->GetComponent<RigidBody>()->velocity().x, 260.0f / mass, 0.5f) << "mass " << mass;
   }
 }
 

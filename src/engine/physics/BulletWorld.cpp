@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/MaterialContacts.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine::physics::detail {
@@ -58,6 +59,7 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o
   info.m_splitImpulsePenetrationThreshold = kSplitImpulseDepth;
   // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
   gDeactivationTime = settings.sleepDelay;
+  InstallMaterialCombiner(settings);
 }
 
 WorldImpl::~WorldImpl() {
@@ -221,6 +223,7 @@ void WorldImpl::RebuildBodyShape(BodyData& b) {
   if (inWorld) world->removeRigidBody(b.rb.get());
   b.rb->setCollisionShape(shape);
   ApplyParams(b);
+  UpdateMaterialCallback(*b.rb, &b, nullptr);
   if (inWorld) {
     AddBodyToWorld(b);
     if (!b.params.kinematic) b.rb->activate(true);
@@ -521,6 +524,7 @@ void WorldImpl::AddOwnObject(ColliderData& cd) {
   } else {
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   }
+  UpdateMaterialCallback(o, nullptr, &cd);
   PlaceOwnObject(cd);
   world->addCollisionObject(&o, group, mask);
   // A static collider must not keep what rests on it awake (nor be tested against sleepers).

@@ -50,7 +50,8 @@ bool ReadRange(const nlohmann::json& j, const char* key, float lo, float hi, flo
 std::shared_ptr<PhysicsMaterial> PhysicsMaterial::Parse(const std::string& text, std::string& error) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
+    // A number too large for a double fails the parse itself.
+    error = j.is_discarded() ? "not valid JSON" : "not a JSON object";
     return nullptr;
   }
   static const std::set<std::string> kKeys = {"name", "dynamicFriction", "staticFriction", "bounciness",
