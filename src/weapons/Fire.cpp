@@ -17,6 +17,13 @@ void Fire::OnCreate() {
   AudioSource = GetComponent<engine::audio::AudioSource>();
   Flash1 = runtime().Find("Fire1");
   Flash2 = runtime().Find("Fire2");
+}
+
+void Fire::OnStart() {
+  // While a scene loads, objects made after this one cannot be found yet; by the first step
+  // they all can.
+  if (!Flash1) Flash1 = runtime().Find("Fire1");
+  if (!Flash2) Flash2 = runtime().Find("Fire2");
   Require(*this, AudioSource, "AudioSource");
   if (Require(*this, Flash1, "Flash1")) Require(*this, LightOf(Flash1), "Flash1 light");
   if (Require(*this, Flash2, "Flash2")) Require(*this, LightOf(Flash2), "Flash2 light");

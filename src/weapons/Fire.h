@@ -21,6 +21,7 @@ class Fire : public engine::Component {
   static constexpr float kSwitchSeconds = 0.1f;
 
   void OnCreate() override;
+  void OnStart() override;
   void OnFixedStep() override;
 
   int lastDraw() const { return static_cast<int>(random); }

@@ -1,6 +1,7 @@
 #include "weapons/WeaponsTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "weapons/BlastEffect.h"
 #include "weapons/BlastZone.h"
 #include "weapons/Cannons.h"
 #include "weapons/Crossbow.h"
@@ -12,10 +13,12 @@
 #include "weapons/Grenades.h"
 #include "weapons/HitscanWeapon.h"
 #include "weapons/MyBall.h"
+#include "weapons/KeyboardWalk.h"
 #include "weapons/MyScript.h"
 #include "weapons/ScopeGuns.h"
 #include "weapons/Spawner.h"
 #include "weapons/ThrowObject.h"
+#include "weapons/WeaponBar.h"
 
 namespace weapons {
 
@@ -45,6 +48,9 @@ void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
   registry.Register<Example>("Example");
   registry.Register<Spawner>("Spawner");
   registry.Register<HitscanWeapon>("HitscanWeapon");
+  registry.Register<WeaponBar>("WeaponBar");
+  registry.Register<BlastEffect>("BlastEffect");
+  registry.Register<KeyboardWalk>("KeyboardWalk");
 }
 
 }  // namespace weapons
