@@ -252,20 +252,23 @@ def ball(name, radius, mass, material, extra=()):
 
 def templates():
     out = {}
-    out["CannonBall"] = ball("CannonBall", 0.3, 5, "materials/Metal.json", [{"type": "MyBall"}])
+    # Balls and arrows carry a burst so that they free the bricks a wall has frozen.
+    out["CannonBall"] = ball("CannonBall", 0.3, 5, "materials/Metal.json", [
+        {"type": "MyBall"}, {"type": "DWGDestroyer", "fields": {"radius": 1.5, "force": 120}}])
     out["Arrow"] = {
         "name": "Arrow",
         "components": [{"type": "MeshFilter", "fields": {"mesh": "primitive:Cube"}},
                        {"type": "MeshRenderer", "fields": {"material": "materials/Wood.json"}},
                        {"type": "BoxCollider"},
                        {"type": "RigidBody", "fields": {"mass": 0.5}},
-                       {"type": "Arrow"}],
+                       {"type": "Arrow"},
+                       {"type": "DWGDestroyer", "fields": {"radius": 0.8, "force": 25}}],
         "scale": [0.05, 0.05, 0.8],
     }
     out["Grenade"] = ball("Grenade", 0.18, 1, "materials/Metal.json", [
         {"type": "GrenadeScript", "fields": {"ExplosionEffect": {"template": "GrenadeBlast"}}},
         {"type": "ScriptGrenade"}])
-    out["GrenadeBlast"] = blast("GrenadeBlast", 5, 1.4, 0, 0, "sounds/explosion.wav", zone_radius=3.0)
+    out["GrenadeBlast"] = blast("GrenadeBlast", 5, 1.4, 5, 150, "sounds/explosion.wav", zone_radius=3.0)
     out["GunBlast"] = blast("GunBlast", 4, 1.2, 4, 400, "sounds/explosion.wav", zone_radius=3.0)
     out["BombBlast"] = blast("BombBlast", 6, 2.5, 6, 600, "sounds/explosion.wav", zone_radius=4.0, light=8)
     out["MuzzleFlash"] = blast("MuzzleFlash", 1.2, 0.35, 0, 0, "sounds/cannon.wav", light=4)
@@ -323,13 +326,13 @@ def player():
         {"id": "cannonSlot", "name": "Cannon control", "active": False,
          "components": [{"type": "MyCanon", "fields": {"_muzzle": "freeMuzzle", "_ballPrefab": {"template": "CannonBall"},
                                                        "LaunchForce": 38}}]},
-        {"id": "grenade", "name": "Grenade hand", "position": [0.3, -0.2, 0.6], "active": False,
+        {"id": "grenade", "name": "Grenade hand", "position": [0.22, -0.18, 0.5], "active": False,
          "components": [{"type": "MeshFilter", "fields": {"mesh": "primitive:Sphere"}},
                         {"type": "MeshRenderer", "fields": {"material": "materials/Metal.json", "castShadows": False}},
                         {"type": "GrenadeThrow", "fields": {"throwForce": 22, "grenadePrefab": {"template": "Grenade"}}},
                         {"type": "FireOnPress", "fields": {"onPress": [
                             {"target": "grenade", "component": "GrenadeThrow", "operation": "FIre"}]}}],
-         "scale": [0.3, 0.3, 0.3]},
+         "scale": [0.13, 0.13, 0.13]},
         {"id": "blaster", "name": "Blaster", "position": [0.3, -0.25, 0.55], "active": False,
          "components": [{"type": "MeshFilter", "fields": {"mesh": "meshes/gun.json"}},
                         {"type": "MeshRenderer", "fields": {"material": "materials/Metal.json", "castShadows": False}},
@@ -431,8 +434,8 @@ def scene():
     objects[-1]["children"] = [{"id": "freeMuzzle", "name": "Muzzle", "position": [0, 1.05, 1.6]}]
     # The walk-up cannon: stand in its volume and press Fire1.
     objects.append({"name": "Walk-up cannon", "position": [7, 0, -7], "rotation": [0, -20, 0],
-                    "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [4, 3, 5],
-                                                                      "center": [0, 1.5, -1.5]}},
+                    "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [4, 3, 3],
+                                                                      "center": [0, 1.5, -3]}},
                                    {"type": "CanonShoot", "fields": {"ballPos": "walkMuzzle",
                                                                      "Ball": {"template": "CannonBall"},
                                                                      "effect": {"template": "MuzzleFlash"}}}],
