@@ -178,7 +178,10 @@ def png(path, width, height, pixel, alpha=False):
 def ramp_pixel(x, _y):
     """Cold smoke to white heat along the ramp."""
     t = x / 63.0
-    stops = [(0.0, (40, 30, 28)), (0.3, (120, 30, 10)), (0.55, (230, 90, 10)), (0.8, (255, 200, 60)), (1.0, (255, 250, 220))]
+    # The fireball's surface stands about 2 units past the shader's radius, which puts it near
+    # 0.3 on the ramp: the hot colours sit low.
+    stops = [(0.0, (50, 40, 35)), (0.12, (150, 40, 10)), (0.28, (245, 120, 20)), (0.42, (255, 210, 80)),
+             (0.6, (255, 250, 220)), (1.0, (255, 255, 240))]
     for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
         if t <= t1:
             f = (t - t0) / (t1 - t0)
@@ -333,14 +336,14 @@ def player():
                         {"type": "FireOnPress", "fields": {"onPress": [
                             {"target": "grenade", "component": "GrenadeThrow", "operation": "FIre"}]}}],
          "scale": [0.13, 0.13, 0.13]},
-        {"id": "blaster", "name": "Blaster", "position": [0.3, -0.25, 0.55], "active": False,
+        {"id": "blaster", "name": "Blaster", "position": [0.2, -0.18, 0.5], "scale": [0.45, 0.45, 0.45], "active": False,
          "components": [{"type": "MeshFilter", "fields": {"mesh": "meshes/gun.json"}},
                         {"type": "MeshRenderer", "fields": {"material": "materials/Metal.json", "castShadows": False}},
                         {"type": "ExplosionGun", "fields": {"explosion": {"template": "GunBlast"}, "cam": "view",
                                                             "timeManager": "timeManager"}},
                         {"type": "FireOnPress", "fields": {"onPress": [
                             {"target": "blaster", "component": "ExplosionGun", "operation": "Fire"}]}}]},
-        {"id": "scope", "name": "Scope gun", "position": [0.25, -0.22, 0.5], "active": False,
+        {"id": "scope", "name": "Scope gun", "position": [0.2, -0.18, 0.5], "scale": [0.45, 0.45, 0.45], "active": False,
          "components": [{"type": "MeshFilter", "fields": {"mesh": "meshes/gun.json"}},
                         {"type": "MeshRenderer", "fields": {"material": "materials/DemoBlue.json", "castShadows": False}},
                         {"type": "PricelGun", "fields": {"explosion": {"template": "Sparks"}, "cam": "view"}},
@@ -410,9 +413,9 @@ def scene():
     objects.append({"id": "bar", "name": "Weapon bar", "components": [
         {"type": "WeaponBar", "fields": {"weapons": ["crossbow", "cannonSlot", "grenade", "blaster", "scope"],
                                          "names": WEAPONS, "label": "weaponLabel"}}]})
-    objects.append(pool("holes", "Bullet holes", "materials/BulletHole.json", 0.22))
-    objects.append(pool("woodHoles", "Wood bullet holes", "materials/BulletHoleWood.json", 0.2))
-    objects.append(pool("metalHoles", "Metal bullet holes", "materials/BulletHoleMetal.json", 0.16))
+    objects.append(pool("holes", "Bullet holes", "materials/BulletHole.json", 0.4))
+    objects.append(pool("woodHoles", "Wood bullet holes", "materials/BulletHoleWood.json", 0.36))
+    objects.append(pool("metalHoles", "Metal bullet holes", "materials/BulletHoleMetal.json", 0.3))
     objects.append(player())
 
     # What to shoot at.
@@ -475,25 +478,29 @@ def canvas():
     controls = [stick]
     # The bar sits at the bottom, right of the joystick, one button per weapon; the number keys
     # choose the same weapons on a keyboard.
-    width, gap = 140, 10
-    left = -((width + gap) * len(WEAPONS) - gap) / 2.0 + width / 2.0 + 60
+    # At 4:3 the canvas is about 1109 reference pixels wide: the bar starts just right of the
+    # joystick (which ends at 290) and ends well inside the right edge.
+    width, gap, shift = 120, 8, 70
+    left = -((width + gap) * len(WEAPONS) - gap) / 2.0 + width / 2.0 + shift
     for i, name in enumerate(WEAPONS):
         b = ms.button("Weapon %d" % (i + 1), "%d %s" % (i + 1, name), [0.5, 0], [left + i * (width + gap), 24],
                       "bar", "WeaponBar", "Select", i, (width, 80))
-        b["children"][0]["components"][1]["fields"]["fontSize"] = 24
+        b["children"][0]["components"][1]["fields"]["fontSize"] = 21
         controls.append(b)
     controls.append({"name": "Weapon label", "components": [
         {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                          "position": [60, 112], "size": [300, 40]}},
+                                          "position": [70, 112], "size": [300, 40]}},
         {"type": "Text", "fields": {"text": "Crossbow", "fontSize": 28, "colour": [1, 1, 1, 1], "raycastTarget": False}}],
         "id": "weaponLabel"})
     controls.append(ms.button("Slow motion", "Slow", [1, 0.5], [-30, 0], "timeManager", "TimeManager1", "Slowmotion",
                               size=(150, 90)))
-    # The crosshair: where every view-aimed shot goes.
-    for name, size in (("Crosshair across", [34, 4]), ("Crosshair up", [4, 34])):
+    # The crosshair: where every view-aimed shot goes. Its centre is open, so that the hole or
+    # the point struck shows.
+    for name, at, size in (("Crosshair left", [-12, 0], [14, 3]), ("Crosshair right", [12, 0], [14, 3]),
+                           ("Crosshair down", [0, -12], [3, 14]), ("Crosshair up", [0, 12], [3, 14])):
         controls.append({"name": name, "components": [
             {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                                              "position": [0, 0], "size": size}},
+                                              "position": at, "size": size}},
             {"type": "Image", "fields": {"colour": [1, 1, 1, 0.85], "raycastTarget": False}}]})
     return ms.canvas(controls)
 

@@ -8,6 +8,7 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/BulletHolePool.h"
 
 using namespace engine::render;
 using namespace rendertest;
@@ -581,6 +582,32 @@ TEST(NullRendererTest, EverythingWorksWithoutDrawingAndCaptureIsRefused) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Screen capture to \"" + TempPng("null") +
                                                              "\" is not possible: nothing is drawn (no GL context)"));
   rt.Tick(0.016f);
+}
+
+}  // namespace
+
+namespace {
+
+// Bullet holes are drawn: a green hole on the grey ground in front of the camera, and five
+// hundred of them cost no more draw calls than one.
+TEST_F(OffscreenTest, BulletHolesAreDrawnOnTheirSurfaceInOneBatch) {
+  BuildScene();
+  auto* pool = rt.CreateObject("Holes")->AddComponent<BulletHolePool>();
+  pool->material = Coloured({0.1f, 0.9f, 0.1f, 1});
+  pool->size = 0.8f;
+  pool->capacity = 600;
+  Image before = Capture("holes-none");
+  const int callsWithout = renderer->lastFrameStats().drawCalls;
+  auto greenish = [](uint8_t r, uint8_t g, uint8_t b) { return g > 100 && g > r * 2 && g > b * 2; };
+  EXPECT_EQ(CountPixels(before, greenish), 0);
+  pool->Place({-1.2f, 0.0f, -0.8f}, {0, 1, 0}, ground);
+  Image one = Capture("holes-one");
+  EXPECT_GT(CountPixels(one, greenish), 100) << "the hole is not drawn";
+  const int callsOne = renderer->lastFrameStats().drawCalls;
+  for (int i = 0; i < 499; ++i) pool->Place({-3.0f + 0.012f * i, 0.0f, -1.5f}, {0, 1, 0}, ground);
+  Capture("holes-500");
+  EXPECT_LE(renderer->lastFrameStats().drawCalls - callsWithout, 2);
+  EXPECT_LE(renderer->lastFrameStats().drawCalls, callsOne + 1);
 }
 
 }  // namespace
