@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/BulletHolePool.h"
+#include "engine/render/ParticleEffect.h"
 
 #include <stb_image_write.h>
 
@@ -799,6 +800,8 @@ void RegisterRenderTypes(engine::TypeRegistry& registry) {
   registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Register<Light>("Light");
   registry.Register<BulletHolePool>("BulletHolePool");
+  registry.Register<ParticleEffect>("ParticleEffect");
+  registry.Register<ParticleBatch>("ParticleBatch");
   registry.Register<Outline>("Outline");
   registry.Register<OutlineEffect>("OutlineEffect");
   registry.Register<GreyscaleEffect>("GreyscaleEffect");
