@@ -235,12 +235,12 @@ def blast(name, size, life, push_radius, push_force, clip, zone_radius=0.0, ligh
                             {"type": "MeshRenderer", "fields": {"material": "materials/Explosion.json",
                                                                 "castShadows": False}},
                             {"type": "ExplosionMat", "fields": {"ramp": "textures/explosion_ramp.png"}}]},
-            {"name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {
+            {"name": "Spark particles", "components": [{"type": "ParticleEffect", "fields": {
                 "material": "materials/ParticleFire.json", "burst": int(20 + size * 8), "rate": 0, "duration": 0,
                 "lifetime": min(0.9, life), "speed": 2.0 + size * 1.5, "speedSpread": 0.7, "gravity": 1.0,
                 "startSize": 0.08 + size * 0.04, "endSize": 0.02, "startColour": [1, 0.8, 0.3, 1],
                 "endColour": [1, 0.2, 0.05, 0], "removeWhenDone": False}}]},
-            {"name": "Smoke", "components": [{"type": "ParticleEffect", "fields": {
+            {"name": "Smoke particles", "components": [{"type": "ParticleEffect", "fields": {
                 "material": "materials/ParticleSmoke.json", "burst": int(6 + size * 3), "rate": 0, "duration": 0,
                 "lifetime": life, "speed": 0.3 + size * 0.25, "speedSpread": 0.8, "gravity": -0.06, "drag": 1.0,
                 "startSize": size * 0.3, "endSize": size * 0.8, "startColour": [0.35, 0.33, 0.3, 0.7],
