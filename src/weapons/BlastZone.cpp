@@ -8,6 +8,7 @@
 namespace weapons {
 
 void Explosion123::OnFrame() {
+  RefuseNonFinite(*this, Radius, "Radius", 0.0f);
   auto* world = runtime().Service<engine::physics::PhysicsWorld>();
   if (!world) return;
   for (engine::physics::Collider* c :

@@ -19,6 +19,7 @@ void Crossbow::OnCreate() {
 }
 
 void Crossbow::OnFrame() {
+  RefuseNonFinite(*this, FireRate, "FireRate", 0.0f);
   firetimer -= runtime().time().deltaTime();
   auto* input = runtime().Service<engine::input::Input>();
   if (!input || !input->ButtonPressed("Fire1") || firetimer > 0.0f) return;

@@ -23,7 +23,11 @@ void GrenadeThrow::ThrowGrenade() {
   g->GetComponent<RigidBody>()->AddForce(from.forward() * throwForce, ForceMode::VelocityChange);
 }
 
-void GrenadeScript::OnCreate() { countdown = delay; }
+void GrenadeScript::OnCreate() {
+  RefuseNonFinite(*this, delay, "delay", 3.0f);
+  RefuseNonFinite(*this, radius, "radius", 5.0f);
+  countdown = delay;
+}
 
 void GrenadeScript::OnFrame() {
   countdown -= runtime().time().deltaTime();

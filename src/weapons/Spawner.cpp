@@ -1,6 +1,7 @@
 #include "weapons/Spawner.h"
 
 #include "engine/core/Runtime.h"
+#include "weapons/WeaponRefs.h"
 
 namespace weapons {
 
@@ -9,6 +10,9 @@ void Spawner::OnCreate() {
 }
 
 void Spawner::OnFrame() {
+  RefuseNonFinite(*this, spawnFrequency, "spawnFrequency", 6.0f);
+  RefuseNonFinite(*this, moveAmount, "moveAmount", 5.0f);
+  RefuseNonFinite(*this, turnAmount, "turnAmount", 5.0f);
   spawnTimer += runtime().time().deltaTime();
   if (spawnTimer >= spawnFrequency) {
     spawnTimer = 0.0f;  // the remainder is dropped

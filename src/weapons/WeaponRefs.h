@@ -16,6 +16,10 @@ bool Require(const engine::Component& c, const H& ref, const char* field) {
   return false;
 }
 
+// A tuning value that is not a finite number is refused: one warning, and the field goes back
+// to `fallback` (its default), so the warning is not repeated.
+bool RefuseNonFinite(const engine::Component& c, float& value, const char* field, float fallback);
+
 // A template that must carry a rigid body on its root.
 bool RequireBody(const engine::Component& c, const engine::SceneObject& prefab, const char* field);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "weapons/Grenades.h"
 #include "weapons/WeaponFixture.h"
 
@@ -117,6 +119,51 @@ TEST_F(GrenadeTest, AnyBodyEnteringATriggerSetsOffItsEffectAndRemovesTheBomb) {
   Seconds(1);
   EXPECT_TRUE(fx->activeSelf());
   EXPECT_EQ(rt.Find("Pillar bomb"), nullptr);
+}
+
+}  // namespace
+}  // namespace game_test
+
+#include "weapons/Cannons.h"
+#include "weapons/Spawner.h"
+
+namespace game_test {
+namespace {
+
+// Values that are not finite never reach the simulation or a transform: one warning each.
+TEST_F(GrenadeTest, NonFiniteTuningIsRefusedWithOneWarningEach) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  auto warnings = [&] { return rt.log().CountLevel(common::LogLevel::Warning); };
+
+  // A fuse of NaN seconds is the default three.
+  fuse->delay = nan;
+  rt.Instantiate(*grenadeProto, {0, 40, 0}, common::Quaternion::Identity());
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Warning, "GrenadeScript on \"Grenade\": delay is not a finite number; using 3.00"));
+  Seconds(3.1);
+  EXPECT_TRUE(Live("Grenade").empty());
+
+  // A spawner told to move by infinity stays where it is, warned once.
+  SceneObject* s = rt.CreateObject("Spawner");
+  auto* spawner = s->AddComponent<weapons::Spawner>();
+  spawner->moveAmount = inf;
+  spawner->turnAmount = 0;
+  Frames(3);
+  EXPECT_EQ(warnings(), 2);
+  EXPECT_TRUE(s->transform().position().IsFinite());
+
+  // A cannon's launch speed of NaN: the physics layer refuses the velocity, the ball stays put.
+  SceneObject* ball = Proto("Ball");
+  auto* canon = rt.CreateObject("Canon")->AddComponent<weapons::MyCanon>();
+  canon->_muzzle = rt.CreateObject("Muzzle");
+  canon->_ballPrefab = ball;
+  canon->LaunchForce = nan;
+  Press();
+  Frames(2);
+  EXPECT_EQ(warnings(), 3);
+  ASSERT_EQ(Live("Ball").size(), 1u);
+  EXPECT_EQ(Live("Ball")[0]->GetComponent<RigidBody>()->velocity().Magnitude(), 0.0f);
 }
 
 }  // namespace

@@ -168,45 +168,82 @@ void ParticleBatch::Rebuild() {
     right = cam->transform().right();
     up = cam->transform().up();
   }
-  struct Build {
-    std::vector<Vector3> v, n;
-    std::vector<common::Vector2> uv;
-    std::vector<int> t;
-  };
-  std::vector<Build> builds(groups_.size());
+  // Sizes first, so that each stream is filled by index in one pass.
+  for (Group& g : groups_) g.count = 0;
+  for (const Handle<ParticleEffect>& h : effects_)
+    if (!h->particles().empty()) GroupFor(h->material).count += h->aliveCount();
+  for (Group& g : groups_) {
+    g.v.resize(static_cast<std::size_t>(g.count) * 4);
+    g.n.resize(g.v.size());
+    g.uv.resize(g.v.size());
+    g.count = 0;
+    g.lo = {1e30f, 1e30f, 1e30f};
+    g.hi = {-1e30f, -1e30f, -1e30f};
+  }
   particles_ = 0;
   for (const Handle<ParticleEffect>& h : effects_) {
     ParticleEffect* e = h.get();
     if (e->particles().empty()) continue;
-    std::size_t gi = &GroupFor(e->material) - groups_.data();
-    if (builds.size() < groups_.size()) builds.resize(groups_.size());
-    Build& b = builds[gi];
+    Group& g = GroupFor(e->material);
+    const float invLife = 1.0f / std::max(1e-3f, e->lifetime);
+    const float size0 = e->startSize, sizeSpan = e->endSize - e->startSize;
+    const Colour c0 = e->startColour, c1 = e->endColour;
+    const bool local = !e->worldSpace;
+    Vector3 lo = g.lo, hi = g.hi;
+    Vector3* v = g.v.data() + static_cast<std::size_t>(g.count) * 4;
+    Vector3* n = g.n.data() + static_cast<std::size_t>(g.count) * 4;
+    common::Vector2* uv = g.uv.data() + static_cast<std::size_t>(g.count) * 4;
     for (const ParticleEffect::Particle& p : e->particles()) {
-      const Vector3 c = e->WorldPosition(p);
-      const float half = e->SizeOf(p) * 0.5f;
-      const Colour col = e->ColourOf(p);
+      const Vector3 c = local ? e->transform().TransformPoint(p.position) : p.position;
+      const float t = std::min(p.age * invLife, 1.0f);
+      const float half = (size0 + sizeSpan * t) * 0.5f;
+      const float alpha = std::clamp(c0.a + (c1.a - c0.a) * t, 0.0f, 1.0f);
       // Alpha rides in u above the corner's 0 or 1: u = corner + 2 * round(alpha * 255).
-      const float k = 2.0f * std::round(std::clamp(col.a, 0.0f, 1.0f) * 255.0f);
-      const Vector3 rgb{col.r, col.g, col.b};
-      const int base = static_cast<int>(b.v.size());
+      const float k = 2.0f * static_cast<float>(static_cast<int>(alpha * 255.0f + 0.5f));
+      const Vector3 rgb{c0.r + (c1.r - c0.r) * t, c0.g + (c1.g - c0.g) * t, c0.b + (c1.b - c0.b) * t};
       const Vector3 rx = right * half, uy = up * half;
-      b.v.insert(b.v.end(), {c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy});
-      b.n.insert(b.n.end(), {rgb, rgb, rgb, rgb});
-      b.uv.insert(b.uv.end(), {{k, 0}, {k + 1, 0}, {k + 1, 1}, {k, 1}});
-      b.t.insert(b.t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-      ++particles_;
+      // A quad lies within half its size (times the square root of two) of its centre.
+      const float r = half * 1.4143f;
+      lo.x = c.x - r < lo.x ? c.x - r : lo.x;
+      lo.y = c.y - r < lo.y ? c.y - r : lo.y;
+      lo.z = c.z - r < lo.z ? c.z - r : lo.z;
+      hi.x = c.x + r > hi.x ? c.x + r : hi.x;
+      hi.y = c.y + r > hi.y ? c.y + r : hi.y;
+      hi.z = c.z + r > hi.z ? c.z + r : hi.z;
+      v[0] = c - rx - uy;
+      v[1] = c + rx - uy;
+      v[2] = c + rx + uy;
+      v[3] = c - rx + uy;
+      n[0] = n[1] = n[2] = n[3] = rgb;
+      uv[0] = {k, 0};
+      uv[1] = {k + 1, 0};
+      uv[2] = {k + 1, 1};
+      uv[3] = {k, 1};
+      v += 4;
+      n += 4;
+      uv += 4;
     }
+    g.count += e->aliveCount();
+    g.lo = lo;
+    g.hi = hi;
+    particles_ += e->aliveCount();
   }
-  for (std::size_t i = 0; i < groups_.size(); ++i) {
-    Group& g = groups_[i];
-    Build& b = builds[i];
-    g.mesh->Clear();
-    g.mesh->SetVertices(std::move(b.v));
-    g.mesh->SetNormals(std::move(b.n));
-    g.mesh->SetUV(std::move(b.uv));
-    g.mesh->SetTriangles(std::move(b.t));
-    g.mesh->RecalculateBounds();
-    if (g.renderer) g.renderer->SetEnabled(g.mesh->vertexCount() > 0);
+  for (Group& g : groups_) {
+    const std::size_t quads = static_cast<std::size_t>(g.count);
+    // The index pattern depends only on the number of quads: rebuilt when that changes.
+    if (g.mesh->triangles().size() != quads * 6) g.mesh->Clear();
+    g.mesh->SwapStreams(g.v, g.n, g.uv);
+    if (g.mesh->triangles().size() != quads * 6) {
+      std::vector<int> t(quads * 6);
+      for (std::size_t q = 0; q < quads; ++q) {
+        const int b = static_cast<int>(q * 4);
+        int* o = &t[q * 6];
+        o[0] = b, o[1] = b + 2, o[2] = b + 1, o[3] = b, o[4] = b + 3, o[5] = b + 2;
+      }
+      g.mesh->SetTriangles(std::move(t));
+    }
+    g.mesh->SetBounds(quads ? common::Bounds::FromMinMax(g.lo, g.hi) : common::Bounds{});
+    if (g.renderer) g.renderer->SetEnabled(quads > 0);
   }
 }
 

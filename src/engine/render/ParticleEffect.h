@@ -93,6 +93,11 @@ class ParticleBatch : public engine::Component {
     std::shared_ptr<Material> material;
     std::shared_ptr<Mesh> mesh;
     Handle<MeshRenderer> renderer;
+    // Last frame's streams, traded back by the mesh: refilled without allocating.
+    std::vector<common::Vector3> v, n;
+    std::vector<common::Vector2> uv;
+    int count = 0;  // particles written this frame
+    common::Vector3 lo, hi;  // extent of this frame's quads
   };
   Group& GroupFor(const std::shared_ptr<Material>& m);
   std::vector<Handle<ParticleEffect>> effects_;
