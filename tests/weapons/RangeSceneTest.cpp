@@ -15,6 +15,7 @@
 
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -148,11 +149,16 @@ TEST_F(RangeSceneTest, EveryWeaponFiredOnceHasItsEffect) {
   const int barrels = static_cast<int>(Prefixed("Barrel ").size());
   ASSERT_EQ(barrels, 6);
 
-  // 1: the crossbow, chosen at the start: an arrow at the wall.
+  // 1: the crossbow, chosen at the start, fired by a tap on the view: an arrow at the wall, and
+  // the crossbow plays its shot.
   EXPECT_EQ(Selected(), "Crossbow");
-  Click();
+  auto* bow = rt.Find("Crossbow")->GetComponent<engine::anim::Animator>();
+  ASSERT_NE(bow, nullptr);
+  EXPECT_EQ(bow->currentStateName(), "Idle");
+  Tap({900, 500});
   EXPECT_EQ(Count("Arrow"), 1);
   EXPECT_GT(Fastest("Arrow"), 60.0f);
+  EXPECT_EQ(bow->currentStateName(), "Shoot");
   Frames(20);
 
   // 2: the free cannon fires from its own muzzle at every press.
