@@ -304,7 +304,9 @@ void BM_ParticleUpdate(benchmark::State& state) {
       for (auto* e : effects) e->Simulate(1.0f / 60.0f);
     if (part != 1) batch.Rebuild();
   }
-  state.counters["particles"] = batch.particleCount();
+  int alive = 0;
+  for (auto* e : effects) alive += e->aliveCount();
+  state.counters["particles"] = alive;
 }
 BENCHMARK(BM_ParticleUpdate)->Arg(0)->Arg(1)->Arg(2)->ArgName("part")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
