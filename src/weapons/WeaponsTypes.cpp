@@ -13,6 +13,7 @@
 #include "weapons/Grenades.h"
 #include "weapons/HitscanWeapon.h"
 #include "weapons/MyBall.h"
+#include "weapons/ImpactEffect.h"
 #include "weapons/KeyboardWalk.h"
 #include "weapons/MyScript.h"
 #include "weapons/ScopeGuns.h"
@@ -51,6 +52,7 @@ void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
   registry.Register<WeaponBar>("WeaponBar");
   registry.Register<BlastEffect>("BlastEffect");
   registry.Register<KeyboardWalk>("KeyboardWalk");
+  registry.Register<ImpactEffect>("ImpactEffect");
 }
 
 }  // namespace weapons

@@ -246,3 +246,41 @@ TEST_F(GunsTest, HitscanPicksTheGroupByPhysicsMaterialThenMaterialThenTag) {
 
 }  // namespace
 }  // namespace game_test
+
+#include "weapons/ImpactEffect.h"
+
+namespace game_test {
+namespace {
+
+// Dust at hard strikes on bricks and pre-cut pieces only.
+TEST_F(GunsTest, ImpactDustOnlyForHardStrikesOnWhatBreaks) {
+  SceneObject* dust = Proto("Dust", false);
+  SceneObject* ball = Proto("Dusty ball");
+  ball->AddComponent<ImpactEffect>()->effect = dust;
+  struct Case {
+    const char* what;
+    const char* tag;
+    int layer;
+    float speed;
+    int expected;
+  };
+  const Case cases[] = {{"brick, hard", "Destructible", 0, 10, 1}, {"piece, hard", "Untagged", 8, 10, 1},
+                        {"brick, soft", "Destructible", 0, 2, 0}, {"plain wall, hard", "Untagged", 0, 10, 0}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x += 20;
+    SceneObject* target = Box({x, 0, 5}, {2, 2, 1}, false, false, "Target");
+    target->SetTag(c.tag);
+    target->SetLayer(c.layer);
+    ball->GetComponent<ImpactEffect>()->layers = common::LayerMask::Of(8);
+    SceneObject* b = rt.Instantiate(*ball, {x, 0, 3.5f}, common::Quaternion::Identity());
+    b->GetComponent<RigidBody>()->SetVelocity({0, 0, c.speed});
+    const int before = static_cast<int>(Live("Dust").size());
+    Frames(30);
+    EXPECT_EQ(static_cast<int>(Live("Dust").size()) - before, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace game_test

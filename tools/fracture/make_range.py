@@ -263,11 +263,19 @@ def ball(name, radius, mass, material, extra=()):
     }
 
 
+# Dust where a ball or an arrow strikes a brick ("Destructible") or a pre-cut piece ("Fragment") hard.
+DUST = {"type": "ImpactEffect", "fields": {"effect": {"template": "Dust"}, "minSpeed": 4, "layers": ["Fragment"]}}
+
+
 def templates():
     out = {}
+    out["Dust"] = {"name": "Dust", "components": [{"type": "ParticleEffect", "fields": {
+        "material": "materials/ParticleSmoke.json", "burst": 14, "rate": 0, "duration": 0, "lifetime": 1.2,
+        "speed": 1.6, "speedSpread": 0.8, "gravity": 0.15, "drag": 2.0, "startSize": 0.25, "endSize": 0.9,
+        "startColour": [0.62, 0.55, 0.48, 0.8], "endColour": [0.7, 0.66, 0.6, 0], "removeWhenDone": True}}]}
     # Balls and arrows carry a burst so that they free the bricks a wall has frozen.
     out["CannonBall"] = ball("CannonBall", 0.3, 5, "materials/Metal.json", [
-        {"type": "MyBall"}, {"type": "DWGDestroyer", "fields": {"radius": 1.5, "force": 120}}])
+        {"type": "MyBall"}, {"type": "DWGDestroyer", "fields": {"radius": 1.5, "force": 120}}, DUST])
     out["Arrow"] = {
         "name": "Arrow",
         "components": [{"type": "MeshFilter", "fields": {"mesh": "primitive:Cube"}},
@@ -275,7 +283,7 @@ def templates():
                        {"type": "BoxCollider"},
                        {"type": "RigidBody", "fields": {"mass": 0.5}},
                        {"type": "Arrow"},
-                       {"type": "DWGDestroyer", "fields": {"radius": 0.8, "force": 25}}],
+                       {"type": "DWGDestroyer", "fields": {"radius": 0.8, "force": 25}}, DUST],
         "scale": [0.05, 0.05, 0.8],
     }
     out["Grenade"] = ball("Grenade", 0.18, 1, "materials/Metal.json", [
