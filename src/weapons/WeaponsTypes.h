@@ -5,8 +5,8 @@ class TypeRegistry;
 
 namespace weapons {
 
-// ThrowObject, ThrowObjectBallbig, DWGDestroyer, MyBall, MyBall1, MyScript, and the
-// FireOnPress binding that scenes use to throw on a tap.
+// Every component of the weapons subsystem, the FireOnPress binding that scenes use to fire on
+// a tap, and the hitscan weapon that lays bullet holes.
 void RegisterWeaponsTypes(engine::TypeRegistry& registry);
 
 }  // namespace weapons

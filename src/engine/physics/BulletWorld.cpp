@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/MaterialContacts.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine::physics::detail {
@@ -62,6 +63,7 @@ void WorldImpl::MakeBulletWorld() {
   info.m_splitImpulsePenetrationThreshold = kSplitImpulseDepth;
   // Bullet keeps the sleep delay in one process-wide value; every world here uses the same.
   gDeactivationTime = settings.sleepDelay;
+  InstallMaterialCombiner(settings);
 }
 
 void WorldImpl::StartAfresh() {
@@ -261,6 +263,7 @@ void WorldImpl::RebuildBodyShape(BodyData& b) {
   if (inWorld) world->removeRigidBody(b.rb.get());
   b.rb->setCollisionShape(shape);
   ApplyParams(b);
+  UpdateMaterialCallback(*b.rb, &b, nullptr);
   if (inWorld) {
     AddBodyToWorld(b);
     if (!b.params.kinematic) b.rb->activate(true);
@@ -561,6 +564,7 @@ void WorldImpl::AddOwnObject(ColliderData& cd) {
   } else {
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   }
+  UpdateMaterialCallback(o, nullptr, &cd);
   PlaceOwnObject(cd);
   world->addCollisionObject(&o, group, mask);
   // A static collider must not keep what rests on it awake (nor be tested against sleepers).

@@ -9,6 +9,7 @@
 #include "common/Vector.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsMaterial.h"
 
 namespace engine::physics {
 
@@ -38,9 +39,11 @@ class Collider : public Component {
   // A trigger reports what enters, stays in and leaves it, and pushes nothing.
   bool isTrigger = false;
   common::Vector3 center;
+  // Friction and bounciness of this collider's surface; none: the world's settings.
+  std::shared_ptr<PhysicsMaterial> material;
 
   static void Describe(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("material", &Collider::material);
   }
 
   virtual ShapeDesc shape() const = 0;

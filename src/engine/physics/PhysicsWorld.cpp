@@ -267,6 +267,7 @@ SceneObject* PhysicsWorld::PointerPress(common::Vector3 origin, common::Vector3 
 
 PhysicsWorld& InstallPhysics(Runtime& runtime, PhysicsSettings settings) {
   if (PhysicsWorld* existing = runtime.Service<PhysicsWorld>()) return *existing;
+  RegisterPhysicsMaterialLoader(runtime);
   return *runtime.AddService(std::make_unique<PhysicsWorld>(runtime, settings));
 }
 

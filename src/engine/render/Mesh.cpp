@@ -41,6 +41,15 @@ bool Mesh::SetTriangles(std::vector<int> t, common::Log* log) {
   return true;
 }
 
+void Mesh::SwapStreams(std::vector<Vector3>& vertices, std::vector<Vector3>& normals, std::vector<Vector2>& uv) {
+  vertices_.swap(vertices);
+  normals_.swap(normals);
+  uv_.swap(uv);
+  if (normals_.size() != vertices_.size()) normals_.clear();
+  if (uv_.size() != vertices_.size()) uv_.clear();
+  Touch();
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();

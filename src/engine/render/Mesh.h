@@ -36,10 +36,18 @@ class Mesh : public engine::Asset {
   // the mesh keeps its old triangles.
   bool SetTriangles(std::vector<int> t, common::Log* log = nullptr);
   void Clear();
+  // Trades the vertex streams with the caller's (all three of one length): a mesh rebuilt every
+  // frame (particles) then reuses last frame's buffers instead of allocating new ones. The
+  // triangles stay; they must still index inside the new vertices.
+  void SwapStreams(std::vector<common::Vector3>& vertices, std::vector<common::Vector3>& normals,
+                   std::vector<common::Vector2>& uv);
 
   // Local-space box around every vertex.
   const common::Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
+  // For a mesh whose builder knows its extent already (particles): skips the pass over every
+  // vertex.
+  void SetBounds(const common::Bounds& b) { bounds_ = b; }
   // Smooth normals from the triangles (area weighted).
   void RecalculateNormals();
   // Kept for content tools; the renderer already uploads meshes in one block.

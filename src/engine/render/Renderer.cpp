@@ -1,4 +1,6 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/BulletHolePool.h"
+#include "engine/render/ParticleEffect.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -856,6 +858,9 @@ void RegisterRenderTypes(engine::TypeRegistry& registry) {
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Register<Light>("Light");
+  registry.Register<BulletHolePool>("BulletHolePool");
+  registry.Register<ParticleEffect>("ParticleEffect");
+  registry.Register<ParticleBatch>("ParticleBatch");
   registry.Register<Outline>("Outline");
   registry.Register<OutlineEffect>("OutlineEffect");
   registry.Register<GreyscaleEffect>("GreyscaleEffect");

@@ -11,6 +11,9 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/BulletHolePool.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Shader.h"
 
 using namespace engine::render;
 using namespace rendertest;
@@ -634,6 +637,64 @@ TEST_F(OffscreenTest, ACaptureNeverWritesThroughALinkAtItsTemporaryName) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "untouched");
   std::filesystem::remove(path + ".tmp");
   std::filesystem::remove(victim);
+}
+
+// Bullet holes are drawn: a green hole on the grey ground in front of the camera, and five
+// hundred of them cost no more draw calls than one.
+TEST_F(OffscreenTest, BulletHolesAreDrawnOnTheirSurfaceInOneBatch) {
+  BuildScene();
+  auto* pool = rt.CreateObject("Holes")->AddComponent<BulletHolePool>();
+  pool->material = Coloured({0.1f, 0.9f, 0.1f, 1});
+  pool->size = 0.8f;
+  pool->capacity = 600;
+  Image before = Capture("holes-none");
+  const int callsWithout = renderer->lastFrameStats().drawCalls;
+  auto greenish = [](uint8_t r, uint8_t g, uint8_t b) { return g > 100 && g > r * 2 && g > b * 2; };
+  EXPECT_EQ(CountPixels(before, greenish), 0);
+  pool->Place({-1.2f, 0.0f, -0.8f}, {0, 1, 0}, ground);
+  Image one = Capture("holes-one");
+  EXPECT_GT(CountPixels(one, greenish), 100) << "the hole is not drawn";
+  const int callsOne = renderer->lastFrameStats().drawCalls;
+  for (int i = 0; i < 499; ++i) pool->Place({-3.0f + 0.012f * i, 0.0f, -1.5f}, {0, 1, 0}, ground);
+  Capture("holes-500");
+  EXPECT_LE(renderer->lastFrameStats().drawCalls - callsWithout, 2);
+  EXPECT_LE(renderer->lastFrameStats().drawCalls, callsOne + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Particles are drawn as camera-facing discs in their colour, all effects of one material in
+// one draw.
+TEST_F(OffscreenTest, ParticlesAreDrawnInTheirColourAndShareOneDraw) {
+  BuildScene();
+  cube->SetActive(false);
+  Image before = Capture("particles-none");
+  const int callsWithout = renderer->lastFrameStats().drawCalls;
+  engine::ReadContext ctx = engine::ReadContext::Detached(rt);
+  auto material = std::make_shared<Material>(rt.assets().Load<Shader>("shaders/Particle.shader", ctx));
+  ASSERT_FALSE(material->shader()->isFallback);
+  for (int i = 0; i < 20; ++i) {
+    engine::SceneObject* o = rt.CreateObject("Sparks");
+    o->SetActive(false);
+    o->transform().SetPosition({-1.5f + 0.15f * i, 0.8f, 0});
+    auto* e = o->AddComponent<ParticleEffect>();
+    e->material = material;
+    e->burst = 30;
+    e->rate = 0;
+    e->speed = 0.5f;
+    e->lifetime = 10;
+    e->startColour = e->endColour = {0.1f, 0.95f, 0.1f, 1};
+    e->startSize = e->endSize = 0.3f;
+    e->seed = i + 1;
+    o->SetActive(true);
+  }
+  Image with = Capture("particles");
+  auto greenish = [](uint8_t r, uint8_t g, uint8_t b) { return g > 100 && g > r * 2 && g > b * 2; };
+  EXPECT_EQ(CountPixels(before, greenish), 0);
+  EXPECT_GT(CountPixels(with, greenish), 500) << "the particles are not drawn";
+  EXPECT_LE(renderer->lastFrameStats().drawCalls - callsWithout, 1);
 }
 
 }  // namespace
