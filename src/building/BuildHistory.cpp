@@ -86,7 +86,9 @@ void BuildHistory::OnFrame() {
   auto* in = runtime().Service<engine::input::Input>();
   if (!in) return;
   using engine::input::Key;
-  const bool ctrl = in->KeyHeld(Key::LeftCtrl) || in->KeyHeld(Key::RightCtrl);
+  // A quick chord can press and release Ctrl within one frame: pressed counts as held.
+  const bool ctrl = in->KeyHeld(Key::LeftCtrl) || in->KeyHeld(Key::RightCtrl) || in->KeyPressed(Key::LeftCtrl) ||
+                    in->KeyPressed(Key::RightCtrl);
   if (!ctrl) return;
   const bool shift = in->KeyHeld(Key::LeftShift) || in->KeyHeld(Key::RightShift);
   if (in->KeyPressed(Key::Z)) shift ? Redo() : Undo();

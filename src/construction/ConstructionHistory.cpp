@@ -44,7 +44,10 @@ void ConstructionHistory::OnFrame() {
   auto* in = runtime().Service<engine::input::Input>();
   if (!in) return;
   using engine::input::Key;
-  if (!(in->KeyHeld(Key::LeftCtrl) || in->KeyHeld(Key::RightCtrl))) return;
+  // A quick chord can press and release Ctrl within one frame: pressed counts as held.
+  if (!(in->KeyHeld(Key::LeftCtrl) || in->KeyHeld(Key::RightCtrl) || in->KeyPressed(Key::LeftCtrl) ||
+        in->KeyPressed(Key::RightCtrl)))
+    return;
   const bool shift = in->KeyHeld(Key::LeftShift) || in->KeyHeld(Key::RightShift);
   if (in->KeyPressed(Key::Z)) shift ? Redo() : Undo();
   else if (in->KeyPressed(Key::Y)) Redo();

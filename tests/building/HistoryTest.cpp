@@ -132,6 +132,12 @@ TEST_F(HistoryTest, CtrlZAndCtrlYAndFiftyFiveTurnsBack) {
   Frames(1);
   Key(Key::Z);  // without Ctrl: no undo
   EXPECT_FLOAT_EQ(placer->objectSnapCurrentRotaion, 45.0f);
+  // A quick chord, pressed and released within one frame, still counts.
+  for (auto e : {InputEvent::KeyDown(Key::LeftCtrl), InputEvent::KeyDown(Key::Z), InputEvent::KeyUp(Key::Z),
+                 InputEvent::KeyUp(Key::LeftCtrl)})
+    input->Queue(e);
+  Frames(1);
+  EXPECT_FLOAT_EQ(placer->objectSnapCurrentRotaion, 0.0f);
 }
 
 TEST_F(HistoryTest, TheOldestStepsGoPastTheLimitAndFaceMeTurnsAreNoSteps) {
