@@ -27,6 +27,19 @@ engine::platform::PlatformServices* Platform(engine::Runtime& rt) {
   return rt.Service<engine::platform::PlatformServices>();
 }
 
+// Poses to a millionth of a unit: far inside what a placing can tell apart, and short numbers
+// keep a slot small and quick to read back.
+double Short(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
+
+}  // namespace
+
+engine::Json PoseJson(common::Vector3 p, common::Quaternion q) {
+  return {{"position", engine::Json::array({Short(p.x), Short(p.y), Short(p.z)})},
+          {"rotation", {{"quaternion", engine::Json::array({Short(q.x), Short(q.y), Short(q.z), Short(q.w)})}}}};
+}
+
+namespace {
+
 std::string DateOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return "";
@@ -91,7 +104,6 @@ std::string BuildSlots::TextOf(const std::string& slot) const {
   engine::Json objects = engine::Json::array();
   BuildHistory* history = history_.get();
   if (history) {
-    engine::WriteContext w;
     for (const PlacedObject& p : history->Placed()) {
       const std::string* tpl = p.item && p.item->Prefab ? runtime().templates().NameOf(p.item->Prefab.get()) : nullptr;
       if (!tpl) {
@@ -99,12 +111,15 @@ std::string BuildSlots::TextOf(const std::string& slot) const {
         continue;
       }
       const engine::Transform& t = p.object->transform();
-      objects.push_back({{"template", *tpl},
-                         {"position", engine::FieldTraits<common::Vector3>::Write(t.position(), w)},
-                         {"rotation", engine::FieldTraits<common::Quaternion>::Write(t.rotation(), w)}});
+      engine::Json entry = PoseJson(t.position(), t.rotation());
+      entry["template"] = *tpl;
+      objects.push_back(std::move(entry));
     }
   }
-  return engine::Json{{"objects", objects}}.dump(1) + "\n";
+  // One entry a line: small, and still readable and mendable by hand.
+  std::string text = "{\"objects\": [";
+  for (std::size_t i = 0; i < objects.size(); ++i) text += (i ? ",\n " : "\n ") + objects[i].dump();
+  return text + "\n]}\n";
 }
 
 bool BuildSlots::Save(const std::string& name) {
@@ -203,31 +218,33 @@ SlotLoad BuildSlots::Load(const std::string& name) {
   std::string firstBad;
   const engine::Json& objects = root["objects"];
   good.reserve(objects.size());
+  engine::ReadContext ctx = engine::ReadContext::Detached(runtime());
+  ctx.file = file;
+  // The entry's path is spelled out only for a message: most entries are good.
+  auto at = [](std::size_t i) { return "/objects/" + std::to_string(i); };
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    const std::string at = "/objects/" + std::to_string(i);
     const engine::Json& e = objects[i];
-    engine::ReadContext ctx = engine::ReadContext::Detached(runtime());
-    ctx.file = file;
+    ctx.error.clear();
     Entry entry{nullptr, {}, common::Quaternion::Identity()};
     std::string why;
     if (!e.is_object() || !e.contains("template") || !e["template"].is_string()) {
-      why = at + ": expected an object template instance {\"template\": ..., \"position\": ...}";
+      why = at(i) + ": expected an object template instance {\"template\": ..., \"position\": ...}";
     } else {
       for (const auto& [key, value] : e.items())
-        if (!kKeys.count(key) && why.empty()) why = at + "/" + key + ": unknown key";
-      const std::string tpl = e["template"].get<std::string>();
+        if (!kKeys.count(key) && why.empty()) why = at(i) + "/" + key + ": unknown key";
+      const std::string& tpl = e["template"].get_ref<const std::string&>();
       auto found = items.find(tpl);
       if (found == items.end()) found = items.emplace(tpl, ItemForTemplate(tpl)).first;
       entry.item = found->second;
-      if (why.empty() && !entry.item) why = at + "/template: \"" + tpl + "\" is no item of the catalogue";
-      ctx.path = at + "/position";
-      if (why.empty() && e.contains("position") &&
-          !engine::FieldTraits<common::Vector3>::Read(e["position"], entry.position, ctx))
-        why = ctx.path + ": " + ctx.error;
-      ctx.path = at + "/rotation";
-      if (why.empty() && e.contains("rotation") &&
-          !engine::FieldTraits<common::Quaternion>::Read(e["rotation"], entry.rotation, ctx))
-        why = ctx.path + ": " + ctx.error;
+      if (why.empty() && !entry.item) why = at(i) + "/template: \"" + tpl + "\" is no item of the catalogue";
+      if (why.empty()) {
+        if (auto p = e.find("position"); p != e.end() && !engine::FieldTraits<common::Vector3>::Read(*p, entry.position, ctx))
+          why = at(i) + "/position: " + ctx.error;
+      }
+      if (why.empty()) {
+        if (auto r = e.find("rotation"); r != e.end() && !engine::FieldTraits<common::Quaternion>::Read(*r, entry.rotation, ctx))
+          why = at(i) + "/rotation: " + ctx.error;
+      }
     }
     if (!why.empty()) {
       log().Error("Build slot \"" + name + "\": " + why);
@@ -237,6 +254,8 @@ SlotLoad BuildSlots::Load(const std::string& name) {
     }
     good.push_back(std::move(entry));
   }
+  // The parsed text is no longer needed: free it before the placings allocate theirs.
+  root = engine::Json();
 
   history->ClearAll();
   {

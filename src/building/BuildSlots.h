@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "building/BuildItem.h"
+#include "common/Quaternion.h"
+#include "common/Vector.h"
 #include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -51,6 +54,9 @@ class SlotStore {
   virtual const std::string& message() const = 0;
   virtual bool capturing() const = 0;
 };
+
+// A slot entry's pose fields, as written.
+engine::Json PoseJson(common::Vector3 position, common::Quaternion rotation);
 
 // The files of a slot folder, by slot name: listing, free names, deleting, the refused names.
 std::vector<SlotInfo> ListSlotFiles(engine::Runtime& rt, const std::string& folder);

@@ -53,16 +53,15 @@ bool ConstructionSlots::Save(const std::string& name) {
     return false;
   }
   engine::Json objects = engine::Json::array();
-  engine::WriteContext w;
   for (const auto& b : h->Built()) {
     const std::string* tpl = nullptr;
     for (const auto& item : h->manager->constructionItems)
       if (item && item->name() == b.item) tpl = runtime().templates().NameOf(item.get());
     if (!tpl) continue;
     const engine::Transform& t = b.object->transform();
-    objects.push_back({{"template", *tpl},
-                       {"position", engine::FieldTraits<common::Vector3>::Write(t.position(), w)},
-                       {"rotation", engine::FieldTraits<common::Quaternion>::Write(t.rotation(), w)}});
+    engine::Json entry = BuildSystem::PoseJson(t.position(), t.rotation());
+    entry["template"] = *tpl;
+    objects.push_back(std::move(entry));
   }
   const std::string file = folder + "/" + name + ".json";
   if (!engine::platform::EnsureFolder(platform->DataPath(folder), log()) ||
