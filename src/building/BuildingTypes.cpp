@@ -1,5 +1,8 @@
 #include "building/BuildingTypes.h"
 
+#include "building/BuildHistory.h"
+#include "building/BuildSlots.h"
+#include "building/BuildSlotsScreen.h"
 #include "building/BuilderUI.h"
 #include "building/ExternalCalls.h"
 #include "building/ObjectPlacer.h"
@@ -19,6 +22,9 @@ void RegisterBuildingTypes(engine::TypeRegistry& registry) {
   registry.Register<BuilderObjectUI>("BuilderObjectUI");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<ExternalCalls>("ExternalCalls");
+  registry.Register<BuildHistory>("BuildHistory");
+  registry.Register<BuildSlots>("BuildSlots");
+  registry.Register<BuildSlotsScreen>("BuildSlotsScreen");
 }
 
 }  // namespace BuildSystem

@@ -158,6 +158,26 @@ void ObjectPlacer::TurnNow() {
   if (canPlace && !faceMe) objectSnapCurrentRotaion += snapRotationAngle;
 }
 
+engine::SceneObject* ObjectPlacer::PlaceAt(const std::shared_ptr<BuildItem>& item, Vector3 position,
+                                           Quaternion rotation) {
+  if (item != objectToPlace || !ghostObjInstance) {
+    if (!item || !item->isValid(log())) {
+      log().Error("invalid Item!");
+      return nullptr;
+    }
+    objectToPlace = item;
+    CreateGhostObject();
+  }
+  if (!ghostObjInstance) return nullptr;
+  // Wrapped or not, the object is cloned at the ghost's own pose, so that is the pose to set.
+  engine::Transform* ghost = &ghostObjInstance->transform();
+  if (usingFakePivot && ghost->childCount() > 0) ghost = ghost->GetChild(0);
+  ghost->SetPositionAndRotation(position, rotation);
+  lastPlaced_ = nullptr;
+  PlaceGhostObject();
+  return lastPlaced_.get();
+}
+
 void ObjectPlacer::PlaceOnce() {
   auto* in = runtime().Service<engine::input::Input>();
   const uint64_t frame = in ? in->frameIndex() : ~1ull;

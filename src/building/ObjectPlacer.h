@@ -11,6 +11,7 @@
 #include "building/BuildEvents.h"
 #include "building/BuildItem.h"
 #include "common/LayerMask.h"
+#include "common/Quaternion.h"
 #include "common/Vector.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -89,6 +90,13 @@ class ObjectPlacer : public engine::Component {
   // The object the last placing cloned (a weak reference: absent once it is removed), for
   // tools that record what was built; placing itself never looks at it.
   engine::SceneObject* LastPlaced() const { return lastPlaced_.get(); }
+  // Places `item` at a given pose by the same steps as a press of the place key, so every
+  // notification fires as for a placing by hand (a ghost of the item is made first when the
+  // current one is of another item). Leaves `item` current and a ghost out: callers that
+  // replay many placings put the player's item and placing state back once at the end.
+  // Returns the placed object, or null when the item is unusable (logged).
+  engine::SceneObject* PlaceAt(const std::shared_ptr<BuildItem>& item, common::Vector3 position,
+                               common::Quaternion rotation);
 
   void OnStart() override;
   void OnFrame() override;

@@ -122,7 +122,8 @@ void ObjectRemover::ResetSelectedObject() {
 void ObjectRemover::deleteSelectedObject() {
   if (!selected_object) return;
   log().Info("Removed " + selected_object->name());
-  runtime().Destroy(selected_object.get());
+  OnObjectRemove.Invoke(selected_object.get(), &log());
+  if (selected_object) runtime().Destroy(selected_object.get());
 }
 
 bool ObjectRemover::hasIgnoreTag(const std::string& obj_tag) const {

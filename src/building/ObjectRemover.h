@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine::render {
 class Camera;
@@ -41,6 +42,9 @@ class ObjectRemover : public engine::Component {
   bool isEnabled = false;
   engine::Handle<engine::SceneObject> selected_object;
   engine::Transform* camT = nullptr;
+  // Raised with the object the delete key is about to remove, before it goes; tools that
+  // record builds (undo) read its pose here.
+  engine::ui::UiEvent<engine::SceneObject*> OnObjectRemove;
 
   static void Describe(engine::TypeBuilder<ObjectRemover>& t);
 

@@ -179,11 +179,42 @@ SceneObject* ConstructionManager::BuildGhost(SceneObject* area) {
     log().Warning("you can't build in impossible area");
   }
   CancelGhost();
+  if (built) OnBuilt.Invoke(built, &log());
   return built;
 }
 
 void ConstructionManager::RotateGhost() {
-  if (SceneObject* ghost = ghostObject.get()) ghost->transform().Rotate(Vector3{0.0f, 90.0f, 0.0f});
+  if (SceneObject* ghost = ghostObject.get()) {
+    ghost->transform().Rotate(Vector3{0.0f, 90.0f, 0.0f});
+    OnGhostTurned.Invoke(&log());
+  }
+}
+
+SceneObject* ConstructionManager::BuildAt(const std::string& objName, Vector3 position, common::Quaternion rotation) {
+  CancelGhost();
+  realObject = nullptr;
+  for (const auto& item : constructionItems)
+    if (item && item->name() == objName) {
+      realObject = item;
+      break;
+    }
+  if (!realObject || !realObject->GetComponent<ConstructionObject>()) {
+    log().Error("You have to list the objects you're trying to build on.");
+    return nullptr;
+  }
+  SceneObject* ghost = runtime().Instantiate(*realObject, position, rotation);
+  MarkAsPreview(*ghost);
+  ghostObject = ghost;
+  // The surface it stands on: straight down from a little above its origin (the ghost itself
+  // is on the ignore-ray layer).
+  RaycastHit hit;
+  SceneObject* area = nullptr;
+  if (auto* world = runtime().Service<engine::physics::PhysicsWorld>();
+      world && world->Raycast(position + Vector3{0.0f, 0.05f, 0.0f}, Vector3{0.0f, -1.0f, 0.0f}, hit, 50.0f,
+                                 common::LayerMask::DefaultQuery(), engine::physics::TriggerQuery::Ignore))
+    area = hit.object;
+  SetGhostOutLine(area);
+  return BuildGhost(area);
 }
 
 void ConstructionManager::CancelGhost() {

@@ -21,6 +21,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Material.h"
+#include "engine/ui/UiEvent.h"
 
 namespace construction {
 
@@ -52,6 +53,16 @@ class ConstructionManager : public engine::Component {
   void CancelGhost();
   // A tap (or click) at a screen point: moves the ghost to the surface there, if any.
   void TapAt(common::Vector2 screenPoint);
+
+  // Builds the listed template `objName` at a given pose by the player's own path: a ghost of
+  // it at that pose, then BuildGhost on the surface under it (so a surface that does not allow
+  // it builds nothing, with the warning). Ends any placement under way. Returns the copy or
+  // null. Saved builds and redo use it.
+  engine::SceneObject* BuildAt(const std::string& objName, common::Vector3 position, common::Quaternion rotation);
+
+  // Raised with each copy BuildGhost builds, and after each turn of the ghost.
+  engine::ui::UiEvent<engine::SceneObject*> OnBuilt;
+  engine::ui::UiEvent<> OnGhostTurned;
 
   // The surface the Build button would build on: that of the latest creation or move.
   engine::SceneObject* currentArea() const { return area_.get(); }

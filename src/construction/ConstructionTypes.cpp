@@ -1,7 +1,9 @@
 #include "construction/ConstructionTypes.h"
 
+#include "construction/ConstructionHistory.h"
 #include "construction/ConstructionManager.h"
 #include "construction/ConstructionObject.h"
+#include "construction/ConstructionSlots.h"
 #include "construction/ConstructionUI.h"
 #include "construction/DemoScene.h"
 #include "construction/ExampleSceneUI.h"
@@ -19,6 +21,8 @@ void RegisterConstructionTypes(engine::TypeRegistry& registry) {
   registry.Register<DemoScene>("DemoScene");
   registry.Register<KeyboardAndMouseInput>("KeyboardAndMouseInput");
   registry.Register<TouchInput>("TouchInput");
+  registry.Register<ConstructionHistory>("ConstructionHistory");
+  registry.Register<ConstructionSlots>("ConstructionSlots");
 }
 
 }  // namespace construction

@@ -13,12 +13,15 @@
 
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
+#include "building/BuildHistory.h"
+#include "building/BuildSlotsScreen.h"
 #include "building/ExternalCalls.h"
 #include "building/ObjectPlacer.h"
 #include "building/ObjectSelector.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Renderer.h"
 #include "weapons/ThrowObject.h"
@@ -186,6 +189,44 @@ TEST_F(BuilderSceneTest, AThrownBallKnocksAPlacedPillarOver) {
   weapons::ThrowBall(*thrower, weapons::ThrowObject::kScale, weapons::ThrowObject::kForce);
   Frames(120);
   EXPECT_LT(pillar->transform().up().y, 0.8f) << "the pillar was knocked over";
+}
+
+// Builds that last, played as a player would: two walls placed with the mouse (the second
+// turned), "Builds" and "Save new" tapped; the scene loaded afresh; "Builds" and the slot's
+// "Load" tapped; Ctrl+Z once takes the last wall away again.
+TEST_F(BuilderSceneTest, ReplayBuildsSavesReloadsLoadsTheSlotAndUndoesOnce) {
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  auto* input = rt.Service<engine::input::Input>();
+  ASSERT_TRUE(input->LoadReplay(std::string(BUILDER_REPLAY_DIR) + "/BuildsBuildAndSave.json"));
+  Frames(130);
+  auto* history = rt.FindObjectOfType<BuildSystem::BuildHistory>();
+  ASSERT_NE(history, nullptr);
+  const auto built = history->Placed();
+  ASSERT_EQ(built.size(), 2u);
+  const common::Vector3 first = built[0].object->transform().position();
+  const float turned = built[1].object->transform().eulerAngles().y;
+  EXPECT_NEAR(turned, 45.0f, 1.0f);
+  const std::string folder = rt.Service<engine::platform::PlatformServices>()->dataFolder();
+  ASSERT_TRUE(std::filesystem::exists(folder + "/builds/Build 1.json"));
+  auto* screen = rt.FindObjectOfType<BuildSystem::BuildSlotsScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->isOpen()) << "back after stepping out of the picture";
+  EXPECT_EQ(screen->rowNames(), std::vector<std::string>{"Build 1"});
+
+  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+  EXPECT_EQ(Live("BuildWall"), nullptr);
+  ASSERT_TRUE(input->LoadReplay(std::string(BUILDER_REPLAY_DIR) + "/BuildsLoadAndUndo.json"));
+  Frames(45);
+  history = rt.FindObjectOfType<BuildSystem::BuildHistory>();
+  ASSERT_EQ(history->Placed().size(), 2u);
+  EXPECT_FALSE(rt.FindObjectOfType<BuildSystem::BuildSlotsScreen>()->isOpen()) << "a clean load closes the list";
+  EXPECT_EQ(rt.log().Count("Placed Item"), 4) << "the load placed through the placer, with its notifications";
+  Frames(20);
+  const auto left = history->Placed();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_LT((left[0].object->transform().position() - first).Magnitude(), 0.05f) << "the first wall stays";
+  EXPECT_TRUE(history->CanRedo());
+  EXPECT_EQ(ErrorsAndWarnings(), "");
 }
 
 }  // namespace

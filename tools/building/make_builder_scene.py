@@ -4,7 +4,8 @@
 The builder walks (stick or W/A/S/D), looks (mouse or a finger dragged in the view), opens the
 menu with E or "Menu", places with the primary button or "Place", turns with the secondary one
 or "Turn", removes with R or "Remove", hides the panel with H or "Hide" and throws balls with
-"Ball". The on-screen buttons sit at the bottom right, left of the panel's key list, and the menu
+"Ball". Undo and Redo (Ctrl+Z, Ctrl+Y) take steps back and forth, and "Builds" (B) opens the
+list of saved builds. The on-screen buttons sit at the bottom right, left of the panel's key list, and the menu
 at the top left below the banner strip."""
 import json
 import os
@@ -119,7 +120,9 @@ objects = [
                                                "CollapseMenuKey": "Q"}},
          {"type": "ObjectRemover", "fields": {"hitLayers": ["Ground", "Placed"], "ignoredTags": ["Ground"],
                                               "maxHitDistance": 14, "ignorePressOverUi": True}},
-         {"type": "PlayerController", "fields": {"moveStick": "joystick", "RotSpeed": 1.5}}],
+         {"type": "PlayerController", "fields": {"moveStick": "joystick", "RotSpeed": 1.5}},
+         {"type": "BuildHistory"},
+         {"type": "BuildSlots"}],
      "children": [{"id": "view", "name": "View", "tag": "MainCamera", "position": [0, 0.7, 0],
                    "rotation": [12, 0, 0],
                    "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.1}},
@@ -139,7 +142,12 @@ objects = [
          button("Remove", [-450, 130], {"target": "builder", "component": "ObjectRemover", "operation": "ToggleRemover"}),
          button("Hide", [-330, 130], {"target": "panel", "component": "ExternalCalls", "operation": "ToggleHide"}),
          button("Ball", [-210, 130], {"target": "view", "component": "ThrowObject", "operation": "FireBall"},
-                event="onPress")]},
+                event="onPress"),
+         button("Undo", [-450, 330], {"target": "builder", "component": "BuildHistory", "operation": "Undo"}),
+         button("Redo", [-330, 330], {"target": "builder", "component": "BuildHistory", "operation": "Redo"}),
+         button("Builds", [-210, 330], {"target": "slots", "component": "BuildSlotsScreen",
+                                         "operation": "ToggleScreen"})]},
+    {"id": "slots", "name": "Saved builds", "components": [{"type": "BuildSlotsScreen", "fields": {"store": "builder"}}]},
 ]
 objects[7]["id"] = "panel"
 # Escape, the back key or its top-left button opens the game's own menu.
