@@ -248,7 +248,6 @@ struct DrawScene {
 };
 
 int g_particleCalls[2] = {0, 0}, g_holeCalls[2] = {0, 0};
-double g_particleUpdateMs = 0;
 
 constexpr int kEffects = 200, kPerEffect = 100;
 

@@ -14,7 +14,7 @@ void ImpactEffect::OnContactBegin(const engine::physics::Collision& collision) {
                       (collision.collider && layers.Contains(collision.collider->object().layer()));
   if (!struck) return;
   const double now = runtime().time().time();
-  if (now - last_ < interval) return;
+  if (now - last_ < static_cast<double>(interval)) return;
   if (!Require(*this, effect, "effect")) return;
   last_ = now;
   const common::Vector3 at = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;

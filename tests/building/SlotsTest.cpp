@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Faults.h"
 #include "building/BuildFixture.h"
 #include "building/BuildHistory.h"
 #include "building/BuildSlots.h"
@@ -183,9 +184,11 @@ TEST_F(SlotsTest, ASaveThatCannotBeWrittenKeepsThePreviousSlotAndSaysSo) {
   const std::string previous = ReadSlot("Keep");
   placer->PlaceNow();
   Frames(2);
-  // The write's temporary file cannot be made, as on a full storage.
-  fs::create_directories(SlotFile("Keep") + ".tmp");
-  EXPECT_FALSE(slots->Save("Keep"));
+  {
+    // A full storage: no file may grow past a few bytes while the save runs.
+    platform_test::FileSizeLimit full(16);
+    EXPECT_FALSE(slots->Save("Keep"));
+  }
   EXPECT_EQ(ReadSlot("Keep"), previous);
   EXPECT_NE(slots->message().find("Could not save \"Keep\""), std::string::npos) << slots->message();
 

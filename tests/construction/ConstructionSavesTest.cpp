@@ -79,7 +79,7 @@ TEST_F(ConstructionSavesTest, BuildsAndTurnsUndoAndRedoAndASlotComesBackAsSaved)
   EXPECT_EQ(back[1].item, "crown");
 
   std::vector<Vector3> saved;
-  for (const auto& b : back) saved.push_back(b.object->transform().position());
+  for (const auto& entry : back) saved.push_back(entry.object->transform().position());
   ASSERT_TRUE(slots->Save("Shop"));
   history->ClearAll();
   Frames(1);

@@ -169,7 +169,9 @@ TEST_F(GunsTest, FlashLightsTakeTurnsWhileTheSoundPlaysAndAreDarkWhenSilent) {
       ++switches;
       last = l1->enabled();
     }
-    if (l1->enabled() || l2->enabled()) EXPECT_NE(l1->enabled(), l2->enabled()) << "step " << i;
+    if (l1->enabled() || l2->enabled()) {
+      EXPECT_NE(l1->enabled(), l2->enabled()) << "step " << i;
+    }
   }
   // A switch once more than 0.1 s has gathered: every sixth step of 0.02 s.
   EXPECT_EQ(switches, 10);
@@ -227,7 +229,9 @@ TEST_F(GunsTest, HitscanPicksTheGroupByPhysicsMaterialThenMaterialThenTag) {
     EXPECT_EQ(hole != nullptr, c.expected != nullptr);
     engine::render::BulletHolePool* pools[] = {metalHoles, woodHoles, brickHoles, anyHoles};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(pools[i]->liveCount() - before[i], pools[i] == c.expected ? 1 : 0) << i;
-    if (hole) EXPECT_NEAR(hole->transform().position().z, 9.5f - 0.01f, 1e-3f);
+    if (hole) {
+      EXPECT_NEAR(hole->transform().position().z, 9.5f - 0.01f, 1e-3f);
+    }
     rt.Destroy(target);
     Frames(1);
   }

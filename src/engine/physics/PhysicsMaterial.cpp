@@ -36,7 +36,7 @@ bool ReadRange(const nlohmann::json& j, const char* key, float lo, float hi, flo
   const auto& v = j[key];
   if (v.is_number()) {
     const double d = v.get<double>();
-    if (std::isfinite(d) && d >= lo && d <= hi) {
+    if (std::isfinite(d) && d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) {
       out = static_cast<float>(d);
       return true;
     }
