@@ -4,11 +4,13 @@
 // display it says so, draws offscreen for a few seconds to show the scene runs, and stops.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "app/FramePacer.h"
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "engine/core/Runtime.h"
@@ -43,8 +45,7 @@ int main(int /*argc*/, char** /*argv*/) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start;
-  // Without vertical sync the loop would spin as fast as it can; this keeps it near 240 frames.
-  const auto minFrame = std::chrono::microseconds(1000000 / 240);
+  const app::FramePacing pacing = app::ReadFramePacing(rt);
   long frames = 0;
   // After every service has started: SDL's own handlers only queue a quit event, which a run
   // without a window never reads.
@@ -61,8 +62,20 @@ int main(int /*argc*/, char** /*argv*/) {
     rt.Tick(dt);
     ++frames;
     if (!windowed && std::chrono::duration<double>(Clock::now() - start).count() >= headlessSeconds) break;
+    // The window's state and display, read each frame: the player may minimise it or drag it
+    // to another screen.
+    bool background = false;
+    int refreshHz = 0;
+    if (SDL_Window* window = windowed ? SDL_GL_GetCurrentWindow() : nullptr) {
+      const Uint32 flags = SDL_GetWindowFlags(window);
+      // Not focus: a window beside another one the player works in is still watched.
+      background = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+      SDL_DisplayMode mode{};
+      if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0) refreshHz = mode.refresh_rate;
+    }
+    const auto minFrame = app::MinFrameTime(pacing, renderer.quality().vSyncCount(), refreshHz, background);
     auto spent = Clock::now() - now;
-    if (renderer.quality().vSyncCount() == 0 && spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
+    if (spent < minFrame) std::this_thread::sleep_for(minFrame - spent);
   }
   double took = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("game: %ld frames in %.1f s (%.0f per second)\n", frames, took, took > 0 ? frames / took : 0.0);

@@ -34,7 +34,8 @@ void DistanceEqualizer::OnCreate() {
 void DistanceEqualizer::OnFixedStep() {
   // A listener that joined the scene after this object is picked up here.
   if (!AudioListener) AudioListener = engine::audio::AudioListener::Find(runtime());
-  auto* filter = GetComponent<engine::audio::AudioLowPassFilter>();
+  if (!filter_) filter_ = GetComponent<engine::audio::AudioLowPassFilter>();
+  engine::audio::AudioLowPassFilter* filter = filter_.get();
   if (!AudioSource || !filter) {
     if (!warnedIncomplete_)
       log().Warning("DistanceEqualizer on '" + object().name() + "' needs an AudioSource and an AudioLowPassFilter");

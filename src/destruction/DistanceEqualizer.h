@@ -7,6 +7,7 @@
 
 #include "common/Vector.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioLowPassFilter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -60,6 +61,8 @@ class DistanceEqualizer : public engine::Component {
   float wallcut = 0.0f;
   engine::Handle<engine::audio::AudioListener> AudioListener;
   engine::Handle<engine::audio::AudioSource> AudioSource;
+  // Looked up again only while there is none (a filter added later is still found).
+  engine::Handle<engine::audio::AudioLowPassFilter> filter_;
   std::vector<engine::physics::RaycastHit> hits;
   Ray ray;
   bool warnedIncomplete_ = false;

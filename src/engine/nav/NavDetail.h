@@ -27,6 +27,7 @@ struct NavService::Detail {
   bool needsBuild = true;
   bool noGeometry = false;        // the last build found nothing walkable
   bool noGeometryWarned = false;
+  int builds = 0;  // meshes built so far
 
   ~Detail() { Clear(); }
   void Clear();

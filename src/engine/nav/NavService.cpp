@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavDetail.h"
+#include "engine/nav/NavMeshSource.h"
 
 namespace engine::nav {
 
@@ -69,11 +70,32 @@ NavService::~NavService() {
   for (NavAgent* a : impl_->agents) a->service_ = nullptr;
 }
 
-bool NavService::hasMesh() const { return impl_->mesh != nullptr; }
-int NavService::polygonCount() const { return impl_->polygons; }
+bool NavService::hasMesh() const {
+  EnsureBuilt();
+  return impl_->mesh != nullptr;
+}
+int NavService::polygonCount() const {
+  EnsureBuilt();
+  return impl_->polygons;
+}
 const NavMeshSettings& NavService::settings() const { return impl_->settings; }
+int NavService::buildCount() const { return impl_->builds; }
 
-void NavService::OnSceneLoaded() { Build(); }
+void NavService::EnsureBuilt() const {
+  // The mesh is a cache of the scene's geometry; building it late changes nothing observable.
+  if (impl_->needsBuild) const_cast<NavService*>(this)->Build();
+}
+
+void NavService::OnSceneLoaded() {
+  Detail& d = *impl_;
+  if (d.agents.empty() && d.rt->FindObjectsOfType<NavMeshSource>().empty()) {
+    d.Clear();
+    d.needsBuild = true;
+    d.noGeometry = false;
+    return;
+  }
+  Build();
+}
 
 bool NavService::Build() { return BuildFrom(CollectSceneGeometry(*impl_->rt)); }
 
@@ -82,6 +104,7 @@ bool NavService::BuildFrom(const TriangleSoup& soup) {
   d.Clear();
   d.needsBuild = false;
   d.noGeometryWarned = false;
+  ++d.builds;
   std::string why;
   d.mesh = BuildDetourMesh(soup, d.settings, d.polygons, why);
   d.noGeometry = d.mesh == nullptr;
@@ -109,6 +132,7 @@ bool NavService::BuildFrom(const TriangleSoup& soup) {
 }
 
 std::optional<Vector3> NavService::SamplePosition(Vector3 p) const {
+  EnsureBuilt();
   const Detail& d = *impl_;
   if (!d.query) return std::nullopt;
   float c[3], ext[3], nearest[3];
@@ -120,6 +144,7 @@ std::optional<Vector3> NavService::SamplePosition(Vector3 p) const {
 }
 
 std::optional<float> NavService::PathLength(Vector3 from, Vector3 to) const {
+  EnsureBuilt();
   const Detail& d = *impl_;
   if (!d.query) return std::nullopt;
   float a[3], b[3], ext[3], na[3], nb[3];
@@ -254,7 +279,7 @@ struct NavAgent::Detail {
 
 void NavService::Step(float seconds) {
   Detail& d = *impl_;
-  if (d.needsBuild) Build();
+  if (d.needsBuild && !d.agents.empty()) Build();
   if (!d.crowd) {
     if (d.noGeometry && !d.noGeometryWarned && !d.agents.empty()) {
       d.rt->log().Warning("The scene has no walkable geometry for the navigation mesh; agents stay put");

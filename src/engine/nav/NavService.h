@@ -44,6 +44,8 @@ class NavService final : public EngineService {
   NavService(const NavService&) = delete;
   NavService& operator=(const NavService&) = delete;
 
+  // A scene with agents or mesh sources gets its mesh at load; one with neither gets it only
+  // when an agent turns up or something asks the mesh (loading stays cheap where nothing walks).
   void OnSceneLoaded() override;
   void OnFrameBegin() override;
 
@@ -54,6 +56,8 @@ class NavService final : public EngineService {
   bool hasMesh() const;
   int polygonCount() const;
   const NavMeshSettings& settings() const;
+  // Meshes built since the service started.
+  int buildCount() const;
 
   // Nearest point of the mesh within the search extents of `p`.
   std::optional<common::Vector3> SamplePosition(common::Vector3 p) const;
@@ -71,6 +75,8 @@ class NavService final : public EngineService {
   friend class NavAgent;
   void Register(NavAgent* agent);
   void Unregister(NavAgent* agent);
+  // Builds a mesh still owed to the scene before it is asked about.
+  void EnsureBuilt() const;
 
   std::unique_ptr<Detail> impl_;
 };

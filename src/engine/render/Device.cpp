@@ -1,5 +1,7 @@
 #include "engine/render/Device.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +69,8 @@ Renderer::Device::~Device() {
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     GLuint buffers[] = {batchVbo, batchIbo, instanceVbo};
     glDeleteBuffers(3, buffers);
+    batchesUsed = 0;
+    ReleaseUnusedBatches();
     GLuint vaos[] = {vao, emptyVao};
     glDeleteVertexArrays(2, vaos);
     GLuint texs[] = {whiteTex, resolveTex, maskTex, shadowTex};
@@ -431,8 +435,64 @@ void Renderer::Device::ApplySwapInterval(int count) {
   if (SDL_GL_SetSwapInterval(count) != 0 && count > 1) SDL_GL_SetSwapInterval(1);
 }
 
+void Renderer::Device::ReleaseUnusedBatches() {
+  for (std::size_t i = batchesUsed; i < batches.size(); ++i) {
+    GLuint b[] = {batches[i].vbo, batches[i].ibo};
+    glDeleteBuffers(2, b);
+  }
+  if (batches.size() > batchesUsed) batches.resize(batchesUsed);
+}
+
+namespace {
+
+uint64_t HashBytes(uint64_t h, const void* data, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+uint64_t Renderer::Device::KindOf(const std::shared_ptr<Mesh>& mesh) {
+  MeshKind& mk = meshKinds[mesh.get()];
+  if (mk.kind && mk.version == mesh->version() && !mk.owner.expired()) return mk.kind;
+  uint64_t h = 14695981039346656037ull;
+  h = HashBytes(h, mesh->vertices().data(), mesh->vertices().size() * sizeof(common::Vector3));
+  h = HashBytes(h, mesh->normals().data(), mesh->normals().size() * sizeof(common::Vector3));
+  h = HashBytes(h, mesh->uv().data(), mesh->uv().size() * sizeof(common::Vector2));
+  h = HashBytes(h, mesh->triangles().data(), mesh->triangles().size() * sizeof(int));
+  auto& exemplars = kindsByContent[h];
+  std::erase_if(exemplars, [](const KindExemplar& e) { return e.mesh.expired(); });
+  uint64_t kind = 0;
+  for (const KindExemplar& e : exemplars) {
+    auto other = e.mesh.lock();
+    if (!other || other->version() != e.version) continue;
+    if (other == mesh || (SameBytes(other->vertices(), mesh->vertices()) && SameBytes(other->normals(), mesh->normals()) &&
+                          SameBytes(other->uv(), mesh->uv()) && SameBytes(other->triangles(), mesh->triangles()))) {
+      kind = e.kind;
+      break;
+    }
+  }
+  if (!kind) {
+    kind = nextKind++;
+    exemplars.push_back({mesh, mesh->version(), kind});
+  }
+  mk = {mesh, mesh->version(), kind};
+  return kind;
+}
+
 void Renderer::Device::CollectGarbage() {
   if (++frames % 120 != 0) return;
+  std::erase_if(meshKinds, [](const auto& e) { return e.second.owner.expired(); });
+  for (auto it = kindsByContent.begin(); it != kindsByContent.end();) {
+    std::erase_if(it->second, [](const KindExemplar& e) { return e.mesh.expired(); });
+    it = it->second.empty() ? kindsByContent.erase(it) : std::next(it);
+  }
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.owner.expired()) {
       glDeleteBuffers(1, &it->second.vbo);

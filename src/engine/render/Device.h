@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/Colour.h"
 #include "common/Matrix4.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::render {
@@ -46,6 +48,33 @@ struct GpuTexture {
 // Interleaved vertex: position, normal, uv.
 struct Vertex {
   float px, py, pz, nx, ny, nz, u, v;
+};
+
+// A merged batch's vertex: world position, normal, uv and its member's colour.
+struct BatchVertex {
+  float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
+};
+
+// One instance of a mesh: its model matrix (four columns) and colour.
+struct InstanceData {
+  float model[16];
+  float colour[4];
+};
+
+// A merged batch kept across frames: rebuilt only when its members (mesh, mesh version, place,
+// colour) differ from what it was built from.
+struct CachedBatch {
+  struct Member {
+    std::shared_ptr<const Mesh> mesh;  // held, so its address cannot come back for another mesh
+    uint64_t version = 0;
+    common::Matrix4 model;
+    common::Colour colour;
+  };
+  std::vector<Member> members;
+  GLuint vbo = 0, ibo = 0;
+  std::size_t vboSize = 0, iboSize = 0;
+  GLsizei indexCount = 0;
+  int rebuilds = 0;
 };
 
 struct Renderer::Device final : ScreenBackend {
@@ -105,6 +134,37 @@ struct Renderer::Device final : ScreenBackend {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   uint64_t frames = 0;
+  // Merged batches by their place in the frame's drawing order; those beyond the frame's count
+  // are freed at its end.
+  std::vector<CachedBatch> batches;
+  std::size_t batchesUsed = 0;
+  int batchRebuilds = 0;
+  void ReleaseUnusedBatches();
+  // Meshes of the same content (the wall kit gives every brick its own box) are one kind and
+  // draw instanced together; the kind is worked out again only when a mesh changes.
+  struct MeshKind {
+    std::weak_ptr<const Mesh> owner;
+    uint64_t version = 0;
+    uint64_t kind = 0;
+  };
+  struct KindExemplar {
+    std::weak_ptr<const Mesh> mesh;
+    uint64_t version = 0;
+    uint64_t kind = 0;
+  };
+  std::unordered_map<const Mesh*, MeshKind> meshKinds;
+  std::unordered_map<uint64_t, std::vector<KindExemplar>> kindsByContent;
+  uint64_t nextKind = 1;
+  uint64_t KindOf(const std::shared_ptr<Mesh>& mesh);
+  // Scratch lists reused frame after frame.
+  std::vector<std::pair<uint64_t, uint32_t>> scratchKeys;
+  struct Group {
+    uint32_t first, begin, end;
+  };
+  std::vector<Group> scratchGroups;
+  std::vector<BatchVertex> scratchVerts;
+  std::vector<GLuint> scratchIdx;
+  std::vector<InstanceData> scratchInstances;
 };
 
 }  // namespace engine::render

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
+
 namespace engine::render {
 
 Material::Material() : Material(Shader::Find("Lit")) {}
@@ -17,16 +19,24 @@ Material::Material(const Material& other)
       floats_(other.floats_),
       vectors_(other.vectors_),
       colours_(other.colours_),
-      textures_(other.textures_) {}
+      textures_(other.textures_),
+      family_(other.family_) {}
+
+uint64_t Material::NewFamily() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Material::SetShader(std::shared_ptr<Shader> s) {
   shader_ = s ? std::move(s) : Shader::Fallback();
   ++version_;
+  family_ = NewFamily();
 }
 
 void Material::SetFloat(const std::string& n, float v) {
   floats_[n] = v;
   ++version_;
+  family_ = NewFamily();
 }
 
 float Material::GetFloat(const std::string& n) const {
@@ -37,6 +47,7 @@ float Material::GetFloat(const std::string& n) const {
 void Material::SetVector(const std::string& n, Vector4 v) {
   vectors_[n] = v;
   ++version_;
+  family_ = NewFamily();
 }
 
 Vector4 Material::GetVector(const std::string& n) const {
@@ -47,6 +58,7 @@ Vector4 Material::GetVector(const std::string& n) const {
 void Material::SetColour(const std::string& n, common::Colour c) {
   colours_[n] = c;
   ++version_;
+  if (n != "_Color") family_ = NewFamily();
 }
 
 common::Colour Material::GetColour(const std::string& n) const {
@@ -57,6 +69,7 @@ common::Colour Material::GetColour(const std::string& n) const {
 void Material::SetTexture(const std::string& n, std::shared_ptr<Texture> t) {
   textures_[n] = std::move(t);
   ++version_;
+  family_ = NewFamily();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& n) const {

@@ -65,6 +65,10 @@ class Material : public engine::Asset {
   // Stands in for a material (or shader) that could not be read: drawn flat magenta.
   bool isFallback = false;
   uint64_t version() const { return version_; }
+  // Materials of one family differ at most in "_Color" (a copy keeps its source's family until
+  // anything else about it changes), so the renderer can draw them together with the colour
+  // given per instance: a fading piece's own copy stays in its batch.
+  uint64_t family() const { return family_; }
 
   static std::shared_ptr<Material> MagentaFallback();
 
@@ -75,6 +79,8 @@ class Material : public engine::Asset {
   std::map<std::string, common::Colour> colours_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   uint64_t version_ = 1;
+  uint64_t family_ = NewFamily();
+  static uint64_t NewFamily();
 };
 
 }  // namespace engine::render

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -112,6 +113,11 @@ struct Item {
   common::Bounds bounds;
   bool outlined = false;
   float viewDepth = 0.0f;
+  common::Colour colour;
+  // Items with the same key draw in one run: the material itself, or for a shader that takes
+  // its colour per instance, the material's family.
+  std::pair<const void*, uint64_t> runKey;
+  uint64_t kind = 0;  // meshes of the same content share a kind
 };
 
 struct Frame {
@@ -334,6 +340,8 @@ void Renderer::RenderNow() {
     return;
   }
   d.ApplySwapInterval(quality_.vSyncCount());
+  d.batchesUsed = 0;
+  d.batchRebuilds = 0;
   d.EnsureTargets(w, h, quality_.antiAliasing());
   if (!d.depthProgram) {
     d.depthProgram.reset(d.BuildProgram(kDepthVertex, kDepthFragment, "depth"));
@@ -356,8 +364,12 @@ void Renderer::RenderNow() {
     if (!r->isActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->drawnMesh();
     if (!mesh || mesh->triangles().empty()) continue;
-    Item it{r, mesh, r->sharedMaterial(), r->transform().localToWorldMatrix(), r->bounds()};
+    Item it{r, mesh, r->sharedMaterial(), r->transform().localToWorldMatrix(), r->bounds(), false, 0.0f, {}, {}, 0};
     if (!it.material || mesh->isFallback || it.material->isFallback) it.material = fallbackMaterial;
+    it.colour = it.material->colour();
+    it.kind = !batching_ ? 0 : keepBatches_ ? d.KindOf(mesh) : static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(mesh.get()));
+    it.runKey = it.material->shader()->colourPerInstance ? std::pair<const void*, uint64_t>{nullptr, it.material->family()}
+                                                          : std::pair<const void*, uint64_t>{it.material.get(), 0};
     if (!marked.empty())
       for (const Transform* t = &r->transform(); t; t = t->parent())
         if (marked.count(&t->object())) {
@@ -400,18 +412,11 @@ void Renderer::RenderNow() {
   glBindVertexArray(d.vao);
 
   // Draws `list` with `prog` already in use: small meshes merged into one world-space batch,
-  // the rest instanced by mesh.
+  // the rest instanced by mesh. Each item's colour goes with it (per instance or per vertex);
+  // a shader that reads the colour as a uniform has it set by its run's material instead.
   auto drawList = [&](const std::vector<const Item*>& list, GpuProgram& prog, bool shadowPass) {
     (void)prog;
-    std::unordered_map<const Mesh*, std::vector<const Item*>> byMesh;
-    std::vector<const Mesh*> order;
-    for (const Item* it : list) {
-      auto& v = byMesh[it->mesh.get()];
-      if (v.empty()) order.push_back(it->mesh.get());
-      v.push_back(it);
-    }
-    std::vector<const Item*> merge;
-    auto bindAttribs = [&](GLuint vbo, std::size_t instanceOffset) {
+    auto bindMesh = [&](GLuint vbo) {
       glBindBuffer(GL_ARRAY_BUFFER, vbo);
       GLsizei stride = sizeof(Vertex);
       glEnableVertexAttribArray(0);
@@ -423,82 +428,151 @@ void Renderer::RenderNow() {
       glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
       for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(3 + c);
-        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                              reinterpret_cast<void*>(instanceOffset + c * 16));
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(c * 16));
         glVertexAttribDivisor(3 + c, 1);
       }
+      glEnableVertexAttribArray(7);
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(64));
+      glVertexAttribDivisor(7, 1);
     };
-    auto uploadInstances = [&](const std::vector<Matrix4>& mats) {
+    auto uploadInstances = [&](const std::vector<InstanceData>& inst) {
       glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-      std::size_t bytes = mats.size() * sizeof(Matrix4);
+      std::size_t bytes = inst.size() * sizeof(InstanceData);
       if (bytes > d.instanceVboSize) {
         d.instanceVboSize = std::max(bytes, d.instanceVboSize * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceVboSize), nullptr, GL_STREAM_DRAW);
       }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mats.data());
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
     };
+    auto instanceOf = [](const Item& it) {
+      InstanceData in;
+      std::copy_n(it.model.Data(), 16, in.model);
+      in.colour[0] = it.colour.r;
+      in.colour[1] = it.colour.g;
+      in.colour[2] = it.colour.b;
+      in.colour[3] = it.colour.a;
+      return in;
+    };
+    std::vector<InstanceData>& inst = d.scratchInstances;
     if (!batching_) {
       for (const Item* it : list) {
         GpuMesh* g = d.MeshFor(it->mesh);
-        uploadInstances({it->model});
-        bindAttribs(g->vbo, 0);
+        inst.assign(1, instanceOf(*it));
+        uploadInstances(inst);
+        bindMesh(g->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
         d.Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1, shadowPass);
       }
       return;
     }
-    for (const Mesh* key : order) {
-      auto& group = byMesh[key];
-      const auto& mesh = group.front()->mesh;
-      bool instanced = mesh->vertexCount() > kBatchVertexLimit || group.size() >= kInstanceShareThreshold;
+    // Groups by mesh kind in the order of each kind's first item, items in list order, with
+    // lists kept from frame to frame.
+    auto& keys = d.scratchKeys;
+    keys.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) keys.push_back({list[i]->kind, static_cast<uint32_t>(i)});
+    std::sort(keys.begin(), keys.end());
+    auto& groups = d.scratchGroups;
+    groups.clear();
+    for (std::size_t a = 0; a < keys.size();) {
+      std::size_t b = a;
+      while (b < keys.size() && keys[b].first == keys[a].first) ++b;
+      groups.push_back({keys[a].second, static_cast<uint32_t>(a), static_cast<uint32_t>(b)});
+      a = b;
+    }
+    std::sort(groups.begin(), groups.end(), [](const Device::Group& x, const Device::Group& y) { return x.first < y.first; });
+    std::vector<const Item*> merge;
+    for (const Device::Group& grp : groups) {
+      const Item& front = *list[grp.first];
+      const std::size_t count = grp.end - grp.begin;
+      bool instanced = front.mesh->vertexCount() > kBatchVertexLimit || count >= kInstanceShareThreshold;
       if (!instanced) {
-        merge.insert(merge.end(), group.begin(), group.end());
+        for (std::size_t k = grp.begin; k < grp.end; ++k) merge.push_back(list[keys[k].second]);
         continue;
       }
-      GpuMesh* g = d.MeshFor(mesh);
-      std::vector<Matrix4> mats;
-      mats.reserve(group.size());
-      for (const Item* it : group) mats.push_back(it->model);
-      uploadInstances(mats);
-      bindAttribs(g->vbo, 0);
+      // Every mesh of a kind has the same content: the first one's upload serves them all.
+      GpuMesh* g = d.MeshFor(front.mesh);
+      inst.clear();
+      for (std::size_t k = grp.begin; k < grp.end; ++k) inst.push_back(instanceOf(*list[keys[k].second]));
+      uploadInstances(inst);
+      bindMesh(g->vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-      d.Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.size()), shadowPass);
+      d.Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count), shadowPass);
       ++frameStats_.instancedDraws;
     }
     if (merge.empty()) return;
-    std::vector<Vertex> verts;
-    std::vector<GLuint> idx;
-    for (const Item* it : merge) {
-      GLuint base = static_cast<GLuint>(verts.size());
-      const auto& v = it->mesh->vertices();
-      const auto& n = it->mesh->normals();
-      const auto& uv = it->mesh->uv();
-      Matrix4 nm = NormalMatrix(it->model);
-      for (std::size_t i = 0; i < v.size(); ++i) {
-        Vector3 p = it->model.MultiplyPoint3x4(v[i]);
-        Vector3 nn = (i < n.size() ? nm.MultiplyVector(n[i]) : Vector3{0, 1, 0}).Normalized();
-        common::Vector2 t = i < uv.size() ? uv[i] : common::Vector2{};
-        verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y});
+    // The merged batch of this place in the frame's order is kept from the last frame while
+    // every member is what it was built from; only a change rebuilds it.
+    if (d.batchesUsed == d.batches.size()) d.batches.emplace_back();
+    CachedBatch& cb = d.batches[d.batchesUsed++];
+    bool same = keepBatches_ && cb.members.size() == merge.size() && cb.indexCount > 0;
+    for (std::size_t k = 0; same && k < merge.size(); ++k) {
+      const Item& it = *merge[k];
+      const CachedBatch::Member& m = cb.members[k];
+      same = m.mesh.get() == it.mesh.get() && m.version == it.mesh->version() && m.colour == it.colour &&
+             std::equal(it.model.Data(), it.model.Data() + 16, m.model.Data());
+    }
+    if (!same) {
+      ++cb.rebuilds;
+      ++d.batchRebuilds;
+      std::vector<BatchVertex>& verts = d.scratchVerts;
+      std::vector<GLuint>& idx = d.scratchIdx;
+      verts.clear();
+      idx.clear();
+      cb.members.resize(merge.size());
+      for (std::size_t k = 0; k < merge.size(); ++k) {
+        const Item* it = merge[k];
+        cb.members[k] = {it->mesh, it->mesh->version(), it->model, it->colour};
+        GLuint base = static_cast<GLuint>(verts.size());
+        const auto& v = it->mesh->vertices();
+        const auto& n = it->mesh->normals();
+        const auto& uv = it->mesh->uv();
+        Matrix4 nm = NormalMatrix(it->model);
+        const common::Colour c = it->colour;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          Vector3 p = it->model.MultiplyPoint3x4(v[i]);
+          Vector3 nn = (i < n.size() ? nm.MultiplyVector(n[i]) : Vector3{0, 1, 0}).Normalized();
+          common::Vector2 t = i < uv.size() ? uv[i] : common::Vector2{};
+          verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a});
+        }
+        for (int i : it->mesh->triangles()) idx.push_back(base + static_cast<GLuint>(i));
       }
-      for (int i : it->mesh->triangles()) idx.push_back(base + static_cast<GLuint>(i));
+      if (!cb.vbo) glGenBuffers(1, &cb.vbo);
+      if (!cb.ibo) glGenBuffers(1, &cb.ibo);
+      glBindBuffer(GL_ARRAY_BUFFER, cb.vbo);
+      std::size_t vb = verts.size() * sizeof(BatchVertex), ib = idx.size() * sizeof(GLuint);
+      if (vb > cb.vboSize) {
+        cb.vboSize = vb;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), verts.data(), GL_DYNAMIC_DRAW);
+      } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), verts.data());
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cb.ibo);
+      if (ib > cb.iboSize) {
+        cb.iboSize = ib;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), idx.data(), GL_DYNAMIC_DRAW);
+      } else {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx.data());
+      }
+      cb.indexCount = static_cast<GLsizei>(idx.size());
     }
-    glBindBuffer(GL_ARRAY_BUFFER, d.batchVbo);
-    std::size_t vb = verts.size() * sizeof(Vertex), ib = idx.size() * sizeof(GLuint);
-    if (vb > d.batchVboSize) {
-      d.batchVboSize = std::max(vb, d.batchVboSize * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batchVboSize), nullptr, GL_STREAM_DRAW);
+    inst.clear();
+    InstanceData identity{};
+    std::copy_n(Matrix4::Identity().Data(), 16, identity.model);
+    inst.push_back(identity);
+    uploadInstances(inst);
+    bindMesh(cb.vbo);
+    // The batch's vertices carry their own colour; the place is already in world space.
+    glBindBuffer(GL_ARRAY_BUFFER, cb.vbo);
+    GLsizei stride = sizeof(BatchVertex);
+    for (GLuint k = 0; k < 3; ++k) {
+      static const int kSize[3] = {3, 3, 2};
+      static const std::size_t kOffset[3] = {0, 12, 24};
+      glVertexAttribPointer(k, kSize[k], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(kOffset[k]));
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), verts.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.batchIbo);
-    if (ib > d.batchIboSize) {
-      d.batchIboSize = std::max(ib, d.batchIboSize * 2);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batchIboSize), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), idx.data());
-    uploadInstances({Matrix4::Identity()});
-    bindAttribs(d.batchVbo, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.batchIbo);
-    d.Draw(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr, 1, shadowPass);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
+    glVertexAttribDivisor(7, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cb.ibo);
+    d.Draw(GL_TRIANGLES, cb.indexCount, GL_UNSIGNED_INT, nullptr, 1, shadowPass);
     ++frameStats_.batches;
   };
 
@@ -666,17 +740,13 @@ void Renderer::RenderNow() {
       (it.material->drawsBlended() ? transparent : opaque).push_back(&it);
       if (it.outlined) outlined.push_back(&it);
     }
-    // Opaque: one run per (material, shadow receiving).
+    // Opaque: one run per (material or family, shadow receiving).
     std::vector<std::pair<std::pair<const Material*, bool>, std::vector<const Item*>>> runs;
-    std::unordered_map<const Material*, std::size_t> runOf[2];
+    std::map<std::pair<const void*, uint64_t>, std::size_t> runOf[2];
     for (Item* it : opaque) {
       bool rs = it->renderer->receiveShadows;
-      auto found = runOf[rs].find(it->material.get());
-      if (found == runOf[rs].end()) {
-        runOf[rs][it->material.get()] = runs.size();
-        runs.push_back({{it->material.get(), rs}, {}});
-        found = runOf[rs].find(it->material.get());
-      }
+      auto [found, fresh] = runOf[rs].try_emplace(it->runKey, runs.size());
+      if (fresh) runs.push_back({{it->material.get(), rs}, {}});
       runs[found->second].second.push_back(it);
     }
     for (auto& [key, list] : runs) {
@@ -693,7 +763,8 @@ void Renderer::RenderNow() {
     for (std::size_t i = 0; i < transparent.size();) {
       std::size_t j = i;
       std::vector<const Item*> run;
-      while (j < transparent.size() && transparent[j]->material == transparent[i]->material &&
+      while (j < transparent.size() && transparent[j]->runKey == transparent[i]->runKey &&
+             transparent[j]->material->renderQueue == transparent[i]->material->renderQueue &&
              transparent[j]->renderer->receiveShadows == transparent[i]->renderer->receiveShadows)
         run.push_back(transparent[j++]);
       const Material& m = *transparent[i]->material;
@@ -763,6 +834,8 @@ void Renderer::RenderNow() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  d.ReleaseUnusedBatches();
+  frameStats_.batchRebuilds = d.batchRebuilds;
   d.CollectGarbage();
   renderedThisFrame_ = true;
   lastStats_ = frameStats_;

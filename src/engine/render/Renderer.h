@@ -52,6 +52,7 @@ struct DrawStats {
   int shadowDrawCalls = 0;  // of which in the shadow map
   int shadowMapSize = 0;    // side in texels of the shadow map drawn this frame; 0 without one
   int batches = 0;          // merged small meshes drawn as one
+  int batchRebuilds = 0;    // of which rebuilt this frame (a member moved, changed or went)
   int instancedDraws = 0;   // draws of one mesh many times
   int objects = 0;          // renderers drawn (counted once per camera)
   long long triangles = 0;
@@ -98,6 +99,10 @@ class Renderer : public engine::EngineService {
   // which benchmarks use as their baseline.
   void SetBatching(bool on) { batching_ = on; }
   bool batching() const { return batching_; }
+  // Merged batches are kept across frames while their members stand still, and meshes of the
+  // same content are drawn instanced together (on by default); off groups by mesh object and
+  // rebuilds every batch every frame, which benchmarks use to measure what both save.
+  void SetKeepBatches(bool on) { keepBatches_ = on; }
 
   // Draws the scene now, outside a frame (benchmarks); the same as the frame's drawing step.
   void RenderNow();
@@ -146,6 +151,7 @@ class Renderer : public engine::EngineService {
   bool renderedThisFrame_ = false;
   int capturesWritten_ = 0;
   bool batching_ = true;
+  bool keepBatches_ = true;
   std::vector<std::pair<int, std::function<void()>>> contextLoss_;
   int nextContextLoss_ = 1;
 };

@@ -15,8 +15,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
+layout(location = 7) in vec4 a_colour;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
+flat out vec4 v_colour;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -26,6 +28,7 @@ void main() {
   v_worldPos = world.xyz;
   v_normal = mat3(transpose(inverse(a_model))) * a_normal;
   v_uv = a_uv;
+  v_colour = a_colour;
   v_shadowPos = u_lightViewProj * world;
   gl_Position = u_viewProj * world;
 }
@@ -125,11 +128,25 @@ layout(location = 0) out vec4 o_colour;
 void main() { o_colour = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
+// A fragment stage that reads the main colour as a plain uniform takes it from the standard
+// vertex stage instead, which passes on the per-instance colour unchanged (flat), so materials
+// that differ only in colour draw in one batch with the very same values.
+void TakeColourPerInstance(Shader& s) {
+  const std::string decl = "uniform vec4 _Color;";
+  auto at = s.fragmentSource.find(decl);
+  if (s.vertexSource != kMeshVertex || at == std::string::npos ||
+      s.fragmentSource.find(decl, at + decl.size()) != std::string::npos)
+    return;
+  s.fragmentSource.replace(at, decl.size(), "flat in vec4 v_colour;\n#define _Color v_colour");
+  s.colourPerInstance = true;
+}
+
 std::shared_ptr<Shader> Make(const char* name, std::string fragment, BlendMode blend, bool lit) {
   auto s = std::make_shared<Shader>();
   s->name = name;
   s->vertexSource = kMeshVertex;
   s->fragmentSource = std::move(fragment);
+  TakeColourPerInstance(*s);
   s->blend = blend;
   s->lit = lit;
   return s;
@@ -202,6 +219,7 @@ std::shared_ptr<Shader> Shader::Parse(const std::string& text, std::string& erro
   }
   // A file that leaves out the vertex body gets the standard mesh inputs.
   if (s->vertexSource.find("main") == std::string::npos) s->vertexSource = kMeshVertex;
+  TakeColourPerInstance(*s);
   return s;
 }
 

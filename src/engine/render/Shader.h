@@ -28,6 +28,10 @@ class Shader : public engine::Asset {
   // alpha it is drawn and casts shadows like an opaque one. Set for "Lit/Transparent", the
   // shader of pieces that fade out.
   bool opaqueAtFullAlpha = false;
+  // Reads "_Color" from the per-instance colour the renderer supplies (the standard vertex
+  // stage with a fragment stage that declares it as a plain uniform): materials of one family
+  // (see Material::family) then share a batch.
+  bool colourPerInstance = false;
   // The error shader (flat magenta); also what a shader that fails to compile draws as.
   bool isFallback = false;
 

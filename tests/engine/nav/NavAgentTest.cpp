@@ -426,3 +426,27 @@ TEST_F(NavTest, SceneFileWithAgentsButNoGroundWarnsOnceAtLoadAndTheyStayPut) {
 }
 
 }  // namespace
+
+// Loading a scene where nothing walks builds no mesh; the first agent, or the first question
+// about the mesh, builds it then. A scene with a mesh source still gets its mesh at load.
+TEST_F(NavTest, AMeshIsBuiltAtLoadOnlyWhereAgentsOrSourcesAreAndOtherwiseWhenFirstNeeded) {
+  Write("scenes/Shop.json", R"({"objects": [{"name": "Lamp"}]})");
+  ASSERT_TRUE(rt_->scenes().LoadNow("Shop"));
+  Run(0.1f);
+  EXPECT_EQ(nav().buildCount(), 0);
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  Run(0.1f);
+  EXPECT_EQ(nav().buildCount(), 0) << "no agent yet";
+  EXPECT_TRUE(nav().SamplePosition({0, 0, 0}).has_value()) << "asking builds the mesh";
+  EXPECT_EQ(nav().buildCount(), 1);
+  NavAgent* a = Agent({-2, 0, -2}, 0.5f);
+  ASSERT_TRUE(a->SetDestination({2, 0, 2}));
+  Run(4.0f);
+  EXPECT_TRUE(a->arrived());
+  EXPECT_EQ(nav().buildCount(), 1);
+
+  Write("scenes/Shop.json", R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "NavMeshSource", "fields": {"size": [20, 1, 20]}}]}]})");
+  ASSERT_TRUE(rt_->scenes().LoadNow("Shop"));
+  EXPECT_EQ(nav().buildCount(), 2) << "a source builds at load";
+}

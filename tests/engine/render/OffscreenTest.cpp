@@ -576,6 +576,16 @@ TEST_F(OffscreenTest, TwoThousandBricksTakeAtMostTwentyDrawCalls) {
   EXPECT_GE(s.objects, 2000);
   EXPECT_GT(CountPixels(img, [](uint8_t r, uint8_t g, uint8_t b) { return r > g + 8 && g > b; }), kW * kH / 12)
       << "the wall, in its own shade, fills the middle of the picture";
+  // Bricks of one shape, each with its own mesh, draw as one kind; the picture is the same as
+  // drawing each brick on its own.
+  EXPECT_GE(s.instancedDraws, 1);
+  renderer->SetBatching(false);
+  Image alone = Capture("bricks-one-by-one");
+  ASSERT_EQ(alone.rgb.size(), img.rgb.size());
+  int differ = 0;
+  for (std::size_t k = 0; k < img.rgb.size(); ++k)
+    if (std::abs(int(img.rgb[k]) - int(alone.rgb[k])) > 1) ++differ;
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(OffscreenGlesTest, TheSameShadersRunOnAGlesContext) {
@@ -695,6 +705,82 @@ TEST_F(OffscreenTest, ParticlesAreDrawnInTheirColourAndShareOneDraw) {
   EXPECT_EQ(CountPixels(before, greenish), 0);
   EXPECT_GT(CountPixels(with, greenish), 500) << "the particles are not drawn";
   EXPECT_LE(renderer->lastFrameStats().drawCalls - callsWithout, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Pieces that fade one by one each hold their own copy of the material; drawn together they
+// must look exactly as when each is drawn on its own, and cost a few draws instead of one each.
+TEST_F(OffscreenTest, FadingPiecesShareABatchAndLookAsWhenDrawnOneByOne) {
+  camera = AddCamera(rt, {0, 1.5f, -6}, {0, 1, 0});
+  sun = AddSun(rt, {50, 30, 0});
+  AddBox(rt, "Backdrop", {0, 1, 3}, {12, 6, 1}, Coloured({0.2f, 0.6f, 0.3f, 1}));
+  auto shared = Coloured({0.8f, 0.4f, 0.2f, 1}, "Lit/Transparent");
+  const int kPieces = 60;
+  std::vector<MeshRenderer*> pieces;
+  for (int i = 0; i < kPieces; ++i) {
+    engine::SceneObject* o = rt.CreateObject("Piece");
+    o->transform().SetPosition({static_cast<float>(i % 10) * 0.5f - 2.25f, static_cast<float>(i / 10) * 0.35f + 0.2f,
+                                static_cast<float>(i % 3) * 0.2f});
+    o->AddComponent<MeshFilter>()->mesh = Mesh::CreateBox({0.4f, 0.3f, 0.3f + 0.01f * static_cast<float>(i % 7)});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    pieces.push_back(r);
+  }
+  // Every other piece fades on its own copy; the others stay solid on the shared material.
+  for (int i = 0; i < kPieces; i += 2) {
+    auto own = pieces[static_cast<std::size_t>(i)]->material();
+    own->SetColour({0.8f, 0.4f, 0.2f, 0.15f + 0.8f * static_cast<float>(i) / kPieces});
+  }
+  renderer->SetBatching(true);
+  Image together = Capture("fading-batched");
+  const DrawStats batched = renderer->lastFrameStats();
+  renderer->SetBatching(false);
+  Image alone = Capture("fading-one-by-one");
+  const DrawStats oneByOne = renderer->lastFrameStats();
+  EXPECT_LE(batched.drawCalls, 10) << "fading copies keep their batch";
+  EXPECT_GT(oneByOne.drawCalls, kPieces);
+  ASSERT_EQ(together.rgb.size(), alone.rgb.size());
+  int differ = 0, maxStep = 0;
+  for (std::size_t k = 0; k < together.rgb.size(); ++k) {
+    int step = std::abs(int(together.rgb[k]) - int(alone.rgb[k]));
+    maxStep = std::max(maxStep, step);
+    if (step > 1) ++differ;
+  }
+  EXPECT_EQ(differ, 0) << "largest step " << maxStep;
+}
+
+// A batch is kept while its members stand still and rebuilt when one of them moves.
+TEST_F(OffscreenTest, MergedBatchesAreRebuiltOnlyWhenAMemberMoves) {
+  camera = AddCamera(rt, {0, 1, -6}, {0, 1, 0});
+  sun = AddSun(rt, {50, 30, 0});
+  auto shared = Coloured({0.8f, 0.4f, 0.2f, 1});
+  std::vector<engine::SceneObject*> bricks;
+  for (int i = 0; i < 5; ++i) {
+    engine::SceneObject* o = rt.CreateObject("Brick");
+    o->transform().SetPosition({static_cast<float>(i) * 0.5f - 1, 1, 0});
+    o->AddComponent<MeshFilter>()->mesh = Mesh::CreateBox({0.4f, 0.2f, 0.2f});
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    bricks.push_back(o);
+  }
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_GT(renderer->lastFrameStats().batchRebuilds, 0);
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_EQ(renderer->lastFrameStats().batchRebuilds, 0) << "nothing moved";
+  EXPECT_GT(renderer->lastFrameStats().batches, 0);
+  bricks[2]->transform().SetPosition({0, 1.5f, 0});
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_GT(renderer->lastFrameStats().batchRebuilds, 0) << "a member moved";
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_EQ(renderer->lastFrameStats().batchRebuilds, 0);
+  rt.Destroy(bricks[4]);  // gone at the end of this frame
+  rt.Tick(1.0f / 60.0f);
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_GT(renderer->lastFrameStats().batchRebuilds, 0) << "a member went";
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_EQ(renderer->lastFrameStats().batchRebuilds, 0) << "settled after a member went";
 }
 
 }  // namespace
