@@ -1,0 +1,17 @@
+package android.content;
+
+import java.io.File;
+
+/** Stand-in: the package name and the internal files folder are set by the test. */
+public class Context {
+  public String packageName = "";
+  public File filesDir = new File(".");
+
+  public String getPackageName() {
+    return packageName;
+  }
+
+  public File getFilesDir() {
+    return filesDir;
+  }
+}
