@@ -8,6 +8,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
+#ifdef __ANDROID__
+#include "engine/platform/JniAndroidBridge.h"
+#endif
 
 namespace engine::platform {
 namespace {
@@ -41,6 +44,10 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
   preferences_.Open(dataFolder_.empty() ? std::string() : DataPath(kPreferencesFile));
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
 
+#ifdef __ANDROID__
+  // The activity SDL runs us in; without one the calls fail and log as on the desktop.
+  if (!options.androidBridge) options.androidBridge = MakeDeviceAndroidBridge(log_);
+#endif
   android_ = options.androidBridge ? std::move(options.androidBridge) : std::make_unique<DesktopAndroidBridge>(log_);
 #ifdef __ANDROID__
   links_ = std::make_unique<AndroidLinkOpener>(*android_, log_);
