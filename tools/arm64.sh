@@ -36,7 +36,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 [ "$mode" = install ] && exit 0
 
-build="$root/build/arm64"
+build="${ARM64_BUILD_DIR:-$root/build/arm64}"
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
 export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -44,8 +44,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
 fi
 
-# The CI subset: the engine core, physics and one game-logic suite, run binary by binary.
-subset=(tests/engine/core/core_tests tests/engine/physics/physics_tests tests/time/time_tests)
+# The CI subset: the engine core, physics and one game-logic suite (the fracture geometry), run
+# binary by binary; chosen for what they cover against what they cost to build.
+subset=(bin/core_tests bin/physics_tests bin/destruction_geometry_tests)
 export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export SANDBOX_CONTENT_DIR="$root/content" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=1

@@ -145,6 +145,9 @@ void PlatformServices::SaveForShutdown() { preferences_.Save(); }
 
 void PlatformServices::OnFocus(bool hasFocus) {
   if (!hasFocus) SaveForShutdown();
+  // A phone loses the focus on its way to the background, where it may be killed without a
+  // quit: the profile its owner would save at quit is saved now too, on the game's thread.
+  if (!hasFocus && saveStore_->initialised()) saveStore_->Save();
 }
 
 void PlatformServices::OnQuit() { SaveForShutdown(); }

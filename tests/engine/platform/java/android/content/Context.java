@@ -1,5 +1,7 @@
 package android.content;
 
+import android.content.pm.PackageManager;
+import android.content.res.AssetManager;
 import java.io.File;
 
 /** Stand-in: the package name and the internal files folder are set by the test. */
@@ -13,5 +15,13 @@ public class Context {
 
   public File getFilesDir() {
     return filesDir;
+  }
+
+  public AssetManager getAssets() {
+    return new AssetManager();
+  }
+
+  public PackageManager getPackageManager() {
+    return new PackageManager();
   }
 }
