@@ -92,9 +92,17 @@ std::unique_ptr<JniAndroidBridge> JniAndroidBridge::Create(JavaVM* vm, jobject c
     for (char& c : slashed) if (c == '.') c = '/';
     helper = env->FindClass(slashed.c_str());
   }
-  if (env->ExceptionCheck()) env->ExceptionClear();
+  std::string why;
+  if (env->ExceptionCheck()) {
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    jclass type = env->FindClass("java/lang/Throwable");
+    jmethodID text = type ? env->GetMethodID(type, "toString", "()Ljava/lang/String;") : nullptr;
+    if (text) why = ": " + ToString(env, static_cast<jstring>(env->CallObjectMethod(thrown, text)));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+  }
   if (!helper) {
-    log.Error(std::string("Android bridge: the Java helper ") + kHelperClass + " was not found");
+    log.Error(std::string("Android bridge: the Java helper ") + kHelperClass + " was not found" + why);
     ok = false;
   } else {
     ids->helper = static_cast<jclass>(env->NewGlobalRef(helper));

@@ -31,8 +31,9 @@ inline bool UnderAddressSanitizer() {
 inline JavaVM* TestJavaVm(std::string* why) {
   // The JVM uses SIGSEGV for its own checks; the address sanitizer must leave that signal alone.
   if (UnderAddressSanitizer()) {
+    // The test's defaults leave the signal alone; only an explicit setting takes it back.
     const char* o = std::getenv("ASAN_OPTIONS");
-    if (!o || std::string(o).find("handle_segv=0") == std::string::npos) {
+    if (o && std::string(o).find("handle_segv=1") != std::string::npos) {
       *why = "the Java VM needs ASAN_OPTIONS=handle_segv=0 under the address sanitizer";
       return nullptr;
     }
@@ -65,7 +66,7 @@ class JavaVmTest : public testing::Test {
     log_.SetEcho(false);
     log_.SetCapture(true);
     bridge_ = engine::platform::JniAndroidBridge::Create(vm, nullptr, log_);
-    ASSERT_TRUE(bridge_) << "the bridge's Java helper is on the class path";
+    ASSERT_TRUE(bridge_) << (log_.Entries().empty() ? std::string("the bridge was not made") : log_.Entries().back().text);
   }
   // What the stand-in Android classes were asked since the last look, one line each.
   std::string Recorded() {
