@@ -25,9 +25,12 @@ void InstallServices(engine::Runtime& rt, HostMode mode, const std::string& data
   platform.dataFolder = dataFolder;
   // Headless runs must not touch a player's files unless told where to keep them.
   platform.temporaryDataFolder = mode == HostMode::Headless && dataFolder.empty();
-  engine::platform::DrawNoticesWithGui(
-      engine::platform::DrawAdvertsWithGui(engine::platform::InstallPlatform(rt, std::move(platform))));
-  engine::input::InstallInput(rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
+  auto& services = engine::platform::InstallPlatform(rt, std::move(platform));
+  engine::platform::DrawNoticesWithGui(engine::platform::DrawAdvertsWithGui(services));
+  auto& input = engine::input::InstallInput(
+      rt, mode == HostMode::Game ? engine::input::InputSourceKind::Live : engine::input::InputSourceKind::Replay);
+  // F9 recordings are kept with the game's other files: a phone has no working folder to write.
+  input.SetRecordingFolder(services.dataFolder());
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, !draw                   ? engine::render::RenderMode::Null
                                      : mode == HostMode::Game ? engine::render::RenderMode::Window

@@ -83,6 +83,7 @@ class ServicesTest : public testing::Test {
       bridge_ = bridge.get();
       o.androidBridge = std::move(bridge);
     }
+    if (nextBridge_) o.androidBridge = std::move(nextBridge_);
     platform_ = &engine::platform::InstallPlatform(*rt_, std::move(o));
     return *rt_;
   }
@@ -116,6 +117,8 @@ class ServicesTest : public testing::Test {
   std::unique_ptr<engine::Runtime> rt_;
   engine::platform::PlatformServices* platform_ = nullptr;
   engine::platform::RecordingAndroidBridge* bridge_ = nullptr;
+  // A bridge of the test's own for the next Start (a JNI one over a real Java VM).
+  std::unique_ptr<engine::platform::AndroidBridge> nextBridge_;
 };
 
 }  // namespace services_test

@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/efx.h>
+#include <SDL.h>
 
 #include <unistd.h>
 
@@ -84,6 +85,12 @@ struct AudioSystem::Impl {
   std::vector<AudioSource*> sources;
   std::vector<AudioListener*> listeners;
   std::vector<uint32_t> pointVoices;
+  // The device is paused while the game is in the background (a phone's home button): the
+  // mixer thread stops and nothing sounds over other apps. Set from SDL's event watch.
+  LPALCDEVICEPAUSESOFT devicePause = nullptr;
+  LPALCDEVICERESUMESOFT deviceResume = nullptr;
+  std::atomic<bool> background{false};
+  bool watching = false;
   bool warnedFull = false;
   uint64_t frames = 0;
 
@@ -275,9 +282,57 @@ AudioSystem::AudioSystem(engine::Runtime& rt, AudioMode mode, AudioOptions optio
     }
   }
   if (!im.efx) log.Warning("Audio: the mixer has no low-pass filter; sounds play unfiltered");
+  WatchAppEvents();
 }
 
-AudioSystem::~AudioSystem() { Close(); }
+namespace {
+
+// Android sends these from its own thread and the game's thread stops soon after, so they are
+// caught as they are sent; pausing the device is safe from any thread.
+int AppEventWatch(void* self, SDL_Event* event) {
+  if (event->type == SDL_APP_WILLENTERBACKGROUND) static_cast<AudioSystem*>(self)->SetInBackground(true);
+  else if (event->type == SDL_APP_DIDENTERFOREGROUND) static_cast<AudioSystem*>(self)->SetInBackground(false);
+  return 0;
+}
+
+}  // namespace
+
+void AudioSystem::WatchAppEvents() {
+  Impl& im = *impl_;
+  if (!im.device || im.loopback) return;  // the loopback mixes only when frames run
+  if (alcIsExtensionPresent(im.device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+    im.devicePause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(im.device, "alcDevicePauseSOFT"));
+    im.deviceResume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(im.device, "alcDeviceResumeSOFT"));
+  }
+  if (!im.devicePause || !im.deviceResume) {
+    runtime_.log().Warning("Audio: the device cannot pause; sound goes on while the game is in the background");
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    runtime_.log().Warning(std::string("Audio: application events are not watched (") + SDL_GetError() +
+                           "); sound goes on while the game is in the background");
+    return;
+  }
+  SDL_AddEventWatch(&AppEventWatch, this);
+  im.watching = true;
+}
+
+void AudioSystem::SetInBackground(bool background) {
+  Impl& im = *impl_;
+  if (im.background.exchange(background) == background || !im.device || !im.devicePause) return;
+  if (background) im.devicePause(im.device);
+  else im.deviceResume(im.device);
+}
+
+bool AudioSystem::inBackground() const { return impl_->background.load(); }
+
+AudioSystem::~AudioSystem() {
+  if (impl_->watching) {
+    SDL_DelEventWatch(&AppEventWatch, this);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  Close();
+}
 
 void AudioSystem::Close() {
   Impl& im = *impl_;

@@ -70,6 +70,12 @@ class AudioSystem : public engine::EngineService {
 
   void OnFrameEnd() override;
 
+  // --- the application in the background -------------------------------------------
+  // SDL's will-enter-background and did-enter-foreground events pause and resume the device
+  // (every voice holds its place); callable from any thread.
+  void SetInBackground(bool background);
+  bool inBackground() const;
+
   // --- used by AudioListener ---------------------------------------------------
   void AddListener(AudioListener& listener);
   void RemoveListener(AudioListener& listener);
@@ -91,6 +97,7 @@ class AudioSystem : public engine::EngineService {
 
  private:
   struct Impl;
+  void WatchAppEvents();
 
   engine::Runtime& runtime_;
   AudioMode mode_;

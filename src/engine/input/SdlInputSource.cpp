@@ -9,6 +9,10 @@ namespace engine::input {
 SdlInputSource::SdlInputSource(common::Log& log) {
   // On Android the back button should reach the game (as Escape) rather than close the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Fingers are read as fingers: a touch screen sends no made-up mouse, and the mouse no
+  // made-up finger, so one press is never seen twice (and a second finger never moves a cursor).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
     log.Error(std::string("Input: SDL events could not start (") + SDL_GetError() + "); no live input");
     return;

@@ -9,6 +9,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
+#ifdef __ANDROID__
+#include "engine/platform/JniAndroidBridge.h"
+#endif
 
 namespace engine::platform {
 namespace {
@@ -45,6 +48,10 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
   saveStore_ = std::make_unique<SaveStore>(log_, dataFolder_);
   saveStore_->SetOnWriteFailed([this](const std::string&) { NoticeSaveFailed(); });
 
+#ifdef __ANDROID__
+  // The activity SDL runs us in; without one the calls fail and log as on the desktop.
+  if (!options.androidBridge) options.androidBridge = MakeDeviceAndroidBridge(log_);
+#endif
   android_ = options.androidBridge ? std::move(options.androidBridge) : std::make_unique<DesktopAndroidBridge>(log_);
 #ifdef __ANDROID__
   links_ = std::make_unique<AndroidLinkOpener>(*android_, log_);
@@ -177,6 +184,9 @@ void PlatformServices::SaveForShutdown() { preferences_.Save(); }
 
 void PlatformServices::OnFocus(bool hasFocus) {
   if (!hasFocus) SaveForShutdown();
+  // A phone loses the focus on its way to the background, where it may be killed without a
+  // quit: the profile its owner would save at quit is saved now too, on the game's thread.
+  if (!hasFocus && saveStore_->initialised()) saveStore_->Save();
 }
 
 void PlatformServices::OnQuit() { SaveForShutdown(); }

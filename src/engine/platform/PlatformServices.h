@@ -67,7 +67,8 @@ class PlatformServices final : public EngineService {
   Preferences& preferences() { return preferences_; }
 
   // --- save store (the profile) ------------------------------------------------
-  // Written only when asked (the profile's owner saves it at quit), never behind its back.
+  // Written when asked (the profile's owner saves it at quit) and, once initialised, when the
+  // game loses the focus (on a phone, on its way to the background).
   SaveStore& saveStore() { return *saveStore_; }
 
   // --- web links ---------------------------------------------------------------

@@ -40,8 +40,13 @@ struct RenderOptions {
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
   std::string title = "Sandbox";
-  // Ask for an OpenGL ES 3.0 context instead of desktop 3.3 core (what phones run).
+  // Ask for an OpenGL ES 3.0 context instead of desktop 3.3 core (what phones run, and all
+  // that Android offers).
+#ifdef __ANDROID__
+  bool preferGles = true;
+#else
   bool preferGles = false;
+#endif
   // The SDL video driver that draws without a display.
   std::string offscreenDriver = "offscreen";
 };

@@ -155,6 +155,13 @@ TEST_F(SdlInputTest, KeysByScancodeWithAutoRepeatIgnored) {
   EXPECT_EQ(input_.AxisRaw("Vertical"), 1.0f);
 }
 
+// SDL would otherwise turn each finger into a mouse too (and the mouse into a finger): on a
+// touch screen one tap would press twice.
+TEST_F(SdlInputTest, TheLiveSourceAsksSdlForNoMadeUpMouseOrFinger) {
+  EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_TOUCH_MOUSE_EVENTS, SDL_TRUE));
+  EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_MOUSE_TOUCH_EVENTS, SDL_TRUE));
+}
+
 TEST_F(SdlInputTest, MouseInPixelsFromTheBottomLeft) {
   Motion(10, 20, 4, -3);
   Tick();

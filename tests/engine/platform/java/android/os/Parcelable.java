@@ -1,0 +1,4 @@
+package android.os;
+
+/** Stand-in: what an intent may carry as an extra. */
+public interface Parcelable {}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Cross-builds the tree for arm64 and runs its tests under qemu-user.
+#   tools/arm64.sh            install what is missing, build, run the fixed CI subset
+#   tools/arm64.sh all        ... and run every test that needs no GL context
+#   tools/arm64.sh install    only install the toolchain and the :arm64 libraries
+# Exit status 0 with one "arm64: skipped" line when the packages cannot be installed (no
+# network, no apt), so CI does not fail for a download.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mode="${1:-subset}"
+jobs="${ARM64_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}"
+
+# The libraries of tools/packages.txt that the game links, as arm64 packages, and the tools.
+arm_libs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libbullet-dev libsdl2-dev
+  libepoxy-dev libgl1 libegl1 libgl1-mesa-dri libimgui-dev libstb-dev libopenal-dev librecast-dev libglm-dev)
+host_tools=(crossbuild-essential-arm64 g++-aarch64-linux-gnu qemu-user pkg-config cmake)
+
+missing=()
+for p in "${host_tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+for p in "${arm_libs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p:arm64" 2>/dev/null | grep -q "install ok installed" || missing+=("$p:arm64")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  echo "arm64: installing ${missing[*]}"
+  if ! { dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64; } ||
+     ! "${sudo_cmd[@]}" apt-get update -qq >/dev/null 2>&1 ||
+     ! DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+         "${missing[@]}" >/dev/null 2>&1; then
+    echo "arm64: skipped (the cross toolchain or the :arm64 packages could not be installed)"
+    exit 0
+  fi
+fi
+[ "$mode" = install ] && exit 0
+
+build="${ARM64_BUILD_DIR:-$root/build/arm64}"
+export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
+export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
+fi
+
+# The CI subset: the engine core, physics and one game-logic suite (the fracture geometry), run
+# binary by binary; chosen for what they cover against what they cost to build.
+subset=(bin/core_tests bin/physics_tests bin/destruction_geometry_tests)
+export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+export SANDBOX_CONTENT_DIR="$root/content" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=1
+if [ "$mode" = all ]; then
+  cmake --build "$build" -j "$jobs"
+  cd "$build"
+  ctest --output-on-failure -j "$jobs" --timeout 1800
+else
+  cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)
+  for t in "${subset[@]}"; do
+    echo "arm64: $(basename "$t")"
+    qemu-aarch64 "$build/$t" --gtest_brief=1
+  done
+fi
