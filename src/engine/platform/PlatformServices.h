@@ -111,6 +111,7 @@ class PlatformServices final : public EngineService {
   bool CheckName(std::string_view fileName, const char* what) const;
   void RemoveLeftovers();
   void NoticeSaveFailed();
+  void NoticeLinkFailed();
 
   Runtime& runtime_;
   common::Log& log_;
