@@ -168,8 +168,9 @@ def scene_button():
         {"type": "Button"}],
         "children": [
             image("Picture", rect([0, 0], [1, 1], [0.5, 1], (0, -6), (-12, -46)), WHITE, raycast=False),
+            # Small enough for "Construction" and "PropsManual" on one line.
             {"name": "Label", "components": [rect([0, 0], [1, 0], [0.5, 0], (0, 2), (-8, 38)),
-                                             text("Scene", 24, [0.08, 0.08, 0.1, 1])]}]}
+                                             text("Scene", 21, [0.08, 0.08, 0.1, 1])]}]}
 
 
 # --- the main menu -------------------------------------------------------------------------
