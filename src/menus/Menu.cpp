@@ -64,6 +64,8 @@ void Menu::SaveSettings() {
   }
   const auto& r = list[static_cast<std::size_t>(currResolutionIndex_)];
   screen.SetResolution(r.width, r.height, isFullscreen);
+  if (auto* platform = runtime().Service<engine::platform::PlatformServices>())
+    platform->notices().Post("settings-applied", "Settings applied", engine::platform::Notices::Repeat::Every);
 }
 
 }  // namespace menus

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "menus/ColourShop.h"
+#include "menus/GameAudio.h"
 #include "menus/Menu.h"
 #include "menus/QualitySettingsMenu.h"
 #include "menus/SaveSystemSetup.h"
@@ -30,6 +31,8 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
   registry.Register<QualitySettingsMenu>("QualitySettingsMenu");
   registry.Register<SceneButtons>("SceneButtons");
   registry.Register<StartupSettings>("StartupSettings");
+  registry.Register<ButtonClickSound>("ButtonClickSound");
+  registry.Register<SceneMusic>("SceneMusic");
 }
 
 }  // namespace menus

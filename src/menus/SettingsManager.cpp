@@ -38,7 +38,10 @@ int SettingsManager::OptionOfSamples(int samples) {
 }
 
 std::string SettingsManager::ResolutionText(const engine::render::Resolution& r) {
-  return std::to_string(r.width) + " x " + std::to_string(r.height) + " @ " + std::to_string(r.refreshRate) + "Hz";
+  std::string text = std::to_string(r.width) + " x " + std::to_string(r.height);
+  // A display that gives no rate (a window system without modes, some virtual screens) says 0.
+  if (r.refreshRate > 0) text += " @ " + std::to_string(r.refreshRate) + "Hz";
+  return text;
 }
 
 std::string SettingsManager::FilePath() const {
@@ -220,6 +223,7 @@ void SettingsManager::SaveSettings() {
   }
   fileState_ = FileState::Ok;
   gameSettings = *parsed;
+  platform.notices().Post("settings-applied", "Settings applied", engine::platform::Notices::Repeat::Every);
 }
 
 }  // namespace menus

@@ -49,7 +49,7 @@ class SettingsManager : public engine::Component {
   // The antialiasing option that stands for a stored sample count: the largest option whose
   // count 2^i is not above it (1 and below: option 0; 4: option 2).
   static int OptionOfSamples(int samples);
-  // "1280 x 720 @ 60Hz"
+  // "1280 x 720 @ 60Hz", or "1280 x 720" when the display gives no rate
   static std::string ResolutionText(const engine::render::Resolution& r);
 
  private:

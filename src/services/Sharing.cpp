@@ -83,8 +83,10 @@ engine::Routine ShareScreen::Share() {
   auto* renderer = runtime().Service<engine::render::Renderer>();
   if (!renderer || p->dataFolder().empty() || !renderer->CaptureScreenshot(path)) {
     if (!renderer) log().Error("ShareScreen on \"" + object().name() + "\": there is no renderer to capture the screen");
+    p->notices().Post("screenshot", "Could not save the screenshot", engine::platform::Notices::Repeat::Every);
     co_return;
   }
+  p->notices().Post("screenshot", "Screenshot saved as " + path, engine::platform::Notices::Repeat::Every);
   co_await engine::WaitRealSeconds{0.25f};
   AndroidBridge& bridge = p->android();
   if (bridge.available()) {

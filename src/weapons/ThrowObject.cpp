@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -22,6 +25,7 @@ using common::Vector3;
 namespace {
 
 constexpr float kBallLifeSeconds = 3.0f;
+constexpr const char* kThrowSound = "sounds/throw.wav";
 
 // Every ball draws the same unit sphere; meshes hold no GL state, so one copy serves all.
 const std::shared_ptr<engine::render::Mesh>& BallMesh() {
@@ -56,6 +60,21 @@ std::shared_ptr<engine::render::Material> ShopMaterial(engine::Runtime& rt) {
   return m;
 }
 
+// The whoosh of a throw, from the content folder once per runtime; a missing clip is reported
+// once and the ball still flies.
+void PlayThrowSound(engine::Runtime& rt, const Vector3& at, float scale) {
+  engine::ReadContext ctx = engine::ReadContext::Detached(rt);
+  auto clip = engine::detail::AssetsOf(rt).Load<engine::audio::AudioClip>(kThrowSound, ctx);
+  if (!clip) {
+    static bool reported = false;
+    if (!reported) rt.log().Warning(std::string("Throw sound ") + kThrowSound + ": " + ctx.error);
+    reported = true;
+    return;
+  }
+  // The big ball is the louder throw.
+  engine::audio::AudioSource::PlayClipAtPoint(rt, clip, at, scale > 1.0f ? 1.0f : 0.7f);
+}
+
 }  // namespace
 
 engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force) {
@@ -74,6 +93,7 @@ engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float fo
   body->AddForce(forward * force, engine::physics::ForceMode::Force);
   ball->AddComponent<DWGDestroyer>();
   rt.Destroy(ball, kBallLifeSeconds);
+  PlayThrowSound(rt, from.position() + forward, scale);
   return ball;
 }
 

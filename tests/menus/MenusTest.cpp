@@ -98,6 +98,9 @@ TEST_F(MenuTest, SaveSettingsAppliesVolumeThenQualityThenFullScreenThenResolutio
   menu->SaveSettings();
   EXPECT_EQ(seen, (std::vector<std::string>{"full screen after volume -20 quality 5",
                                             "size 1280x720 full screen after volume -20 quality 5"}));
+  // The player hears of each Apply.
+  EXPECT_EQ(rt.Service<engine::platform::PlatformServices>()->notices().Posted(),
+            std::vector<std::string>(2, "Settings applied"));
 }
 
 TEST_F(MenuTest, GraphicSettingsAppendsTheLevelsAndCountsTheSelectionFromTheFirstOption) {

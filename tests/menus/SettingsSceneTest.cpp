@@ -16,6 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Adverts.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -138,6 +139,59 @@ TEST_F(SettingsScene, TheLayoutFitsPhonesTabletsAndDesktopsWithoutOverlaps) {
   }
 }
 
+// Every scene of the build list (read at run time, so a new scene is covered) at a phone's 20:9,
+// a desktop's 16:9 and a tablet's 4:3: no control covers another, none leaves the screen, and
+// neither a control nor a free-standing text lies under the top-centre banner strip, which
+// stays up across scenes once an advert has loaded.
+TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryShape) {
+  struct Size {
+    const char* what;
+    int width, height;
+  };
+  const Size sizes[] = {{"20:9", 2400, 1080}, {"16:9", 1920, 1080}, {"4:3", 1600, 1200}};
+  const std::vector<std::string> scenes = rt.scenes().buildList();
+  ASSERT_GT(scenes.size(), 2u);
+  for (const std::string& scene : scenes) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(rt.scenes().LoadNow(scene));
+    Frame();
+    for (const Size& size : sizes) {
+      SCOPED_TRACE(size.what);
+      engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
+      Frame();
+      const auto strip = engine::platform::DesktopAdverts::BannerRect(
+          float(size.width), float(size.height), engine::platform::BannerPosition::TopCenter);
+      const engine::ui::ScreenRect banner{strip.x, strip.y, strip.width, strip.height};
+      struct Item {
+        std::string name;
+        engine::ui::ScreenRect rect;
+        bool control;
+      };
+      std::vector<Item> items;
+      for (engine::SceneObject* o : rt.AllObjects()) {
+        auto* layout = o->GetComponent<engine::ui::RectLayout>();
+        if (!layout || !o->activeInHierarchy()) continue;
+        const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr;
+        const bool caption = o->transform().parent() && o->transform().parent()->object().GetComponent<engine::ui::Selectable>();
+        const bool text = !caption && o->GetComponent<engine::ui::Text>() != nullptr;
+        if (control || text) items.push_back({o->name(), layout->screenRect(), control});
+      }
+      auto overlap = [](const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+      };
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& a = items[i];
+        EXPECT_FALSE(overlap(a.rect, banner)) << a.name << " lies under the banner";
+        if (!a.control) continue;
+        EXPECT_TRUE(a.rect.x >= 0 && a.rect.y >= 0 && a.rect.xMax() <= size.width + 0.5f && a.rect.yMax() <= size.height + 0.5f)
+            << a.name << " leaves the screen";
+        for (std::size_t j = i + 1; j < items.size(); ++j)
+          if (items[j].control) EXPECT_FALSE(overlap(a.rect, items[j].rect)) << a.name << " overlaps " << items[j].name;
+      }
+    }
+  }
+}
+
 TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
   Frame();
@@ -166,6 +220,8 @@ TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
             "    \"resolutionIndex\": 0,\n"
             "    \"musicVolume\": 0.0\n"
             "}");
+  EXPECT_EQ(rt.Service<engine::platform::PlatformServices>()->notices().Posted(),
+            std::vector<std::string>{"Settings applied"});
   EXPECT_EQ(Errors(), 0);
 
   // Coming back to the screen reads the file again.

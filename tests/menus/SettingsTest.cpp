@@ -373,6 +373,11 @@ TEST(SettingsFormat, StoredSampleCountsMapBackToTheirOption) {
   for (auto [samples, option] : cases) EXPECT_EQ(SettingsManager::OptionOfSamples(samples), option) << samples;
 }
 
+TEST(SettingsFormat, AResolutionShowsItsRateOnlyWhenTheDisplayGivesOne) {
+  EXPECT_EQ(SettingsManager::ResolutionText({1280, 720, 60}), "1280 x 720 @ 60Hz");
+  EXPECT_EQ(SettingsManager::ResolutionText({1920, 1080, 0}), "1920 x 1080");
+}
+
 TEST(SettingsFormat, FloatsAreWrittenShortestWithADecimalPoint) {
   const std::pair<float, const char*> cases[] = {
       {0.0f, "0.0"}, {1.0f, "1.0"}, {0.7f, "0.7"}, {0.25f, "0.25"}, {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}, {100.0f, "100.0"}};

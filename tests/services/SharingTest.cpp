@@ -105,6 +105,9 @@ TEST_F(SharingTest, ShareButtonCapturesTheScreenAndSendsOneShareSheetForTwoPress
   Seconds(1.0);
   const std::string path = Path("data/Screen.png");
   ASSERT_TRUE(fs::exists(path));
+  // The player is told where the picture went.
+  EXPECT_EQ(rt().Service<engine::platform::PlatformServices>()->notices().Posted(),
+            std::vector<std::string>{"Screenshot saved as " + path});
   const std::vector<std::string> expected = {
       "new android.content.Intent() -> #1:android.content.Intent",
       "android.content.Intent.ACTION_SEND -> \"android.content.Intent.ACTION_SEND\"",

@@ -158,7 +158,10 @@ def sandbox():
         scene_loader(),
         # The top row starts below the advert banner's strip at the top centre.
         canvas([crosshair(),
-                button("Big ball", "Big ball", [1, 0], [-40, 40], "camera", "ThrowObjectBallbig", "FireBallBIg"),
+                # Bottom centre and low: on a 4:3 screen the right corner shows the statue and the
+                # pillar, on a 20:9 one the wall comes down to a button's height above the edge.
+                button("Big ball", "Big ball", [0.5, 0], [0, 20], "camera", "ThrowObjectBallbig", "FireBallBIg",
+                       size=(240, 80)),
                 button("Reset view", "Reset view", [0, 0], [40, 40], "camera", "CameraReset", "ResetView",
                        size=(220, 80), event="onClick")]),
         in_game_menu(),

@@ -90,9 +90,25 @@ def camera(colour):
             "components": [{"type": "Camera", "fields": {"backgroundColour": colour}}, {"type": "AudioListener"}]}
 
 
+def button_clicks():
+    """A click for every press on a control of the screen."""
+    return {"name": "Button clicks", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 0}},
+        {"type": "ButtonClickSound", "fields": {"clip": "sounds/click.wav"}}]}
+
+
+def scene_music():
+    """The game scenes' quiet loop, at the saved music volume."""
+    return {"name": "Music", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/game_music.wav", "loop": True, "playOnAwake": False,
+                                           "spatialBlend": 0}},
+        {"type": "SceneMusic"}]}
+
+
 def basics():
     return [{"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-            {"name": "Cursor", "components": [{"type": "CursorChanger", "fields": {"cursor": "textures/cursor.png"}}]}]
+            {"name": "Cursor", "components": [{"type": "CursorChanger", "fields": {"cursor": "textures/cursor.png"}}]},
+            button_clicks()]
 
 
 def row(y, caption, control_obj, label_width=420, control_width=380):
@@ -141,7 +157,7 @@ def in_game_menu():
     # The corner button: the touch way in. Top left, clear of the advert banner at the top centre.
     opener = canvas("Menu button", [button("Menu", "Menu", rect([0, 1], position=(30, -30), size=(160, 70)),
                                            [call("menu", "Menu", "ShowHideMenu")], size=30)], sort=10)
-    return {"name": "In-game menu", "children": [opener, menu]}
+    return {"name": "In-game menu", "children": [opener, menu, button_clicks(), scene_music()]}
 
 
 def scene_button():
@@ -152,8 +168,9 @@ def scene_button():
         {"type": "Button"}],
         "children": [
             image("Picture", rect([0, 0], [1, 1], [0.5, 1], (0, -6), (-12, -46)), WHITE, raycast=False),
+            # Small enough for "Construction" and "PropsManual" on one line.
             {"name": "Label", "components": [rect([0, 0], [1, 0], [0.5, 0], (0, 2), (-8, 38)),
-                                             text("Scene", 24, [0.08, 0.08, 0.1, 1])]}]}
+                                             text("Scene", 21, [0.08, 0.08, 0.1, 1])]}]}
 
 
 # --- the main menu -------------------------------------------------------------------------
@@ -173,7 +190,8 @@ def main_menu():
              ("Our site", [call("menu", "URL", "openurl")], None),
              ("More games", [call("menu", "URLGoogle", "openurl")], None),
              ("Feedback", [call("menu", "Email", "SendEmail")], None)]
-    children = [label("Title", "Sandbox", rect([0, 1], position=(30, -18), size=(400, 70)), 46, WHITE, 3, False)]
+    # Titles sit top left and end short of the top-centre banner strip even at 4:3.
+    children = [label("Title", "Sandbox", rect([0, 1], position=(30, -18), size=(280, 70)), 46, WHITE, 3, False)]
     for i, (name, calls) in enumerate(left):
         children.append(button(name, name, rect([0, 1], position=(30, -110 - 78 * i), size=(200, 66)), calls))
     for i, (name, calls, oid) in enumerate(right):
@@ -239,13 +257,14 @@ COLOURS = [("Red", "red", [0.86, 0.12, 0.1, 1]), ("Yellow", "yellow", [0.97, 0.8
 
 
 def colour_shop():
-    children = [label("Title", "Colour shop", rect([0, 1], position=(30, -18), size=(500, 70)), 46, WHITE, 3, False),
+    children = [label("Title", "Colour shop", rect([0, 1], position=(30, -18), size=(280, 70)), 40, WHITE, 3, False),
                 label("Hint", "Take a colour and the balls you throw wear it; with several taken they take turns.",
-                      rect([0.5, 1], pivot=[0.5, 1], position=(0, -96), size=(1000, 40)), 24, WHITE)]
+                      rect([0.5, 1], pivot=[0.5, 1], position=(0, -96), size=(900, 40)), 24, WHITE)]
+    # Three tiles a row fit the 960 reference pixels a 4:3 screen is wide.
     for i, (name, key, colour) in enumerate(COLOURS):
-        x = -340 + (i % 3) * 340
+        x = -320 + (i % 3) * 320
         y = 90 - (i // 3) * 230
-        place = rect([0.5, 0.5], pivot=[0.5, 0.5], position=(x, y), size=(300, 200))
+        place = rect([0.5, 0.5], pivot=[0.5, 0.5], position=(x, y), size=(280, 200))
         # What stays once the colour is taken: the offer tile above it hides.
         children.append(image(name + " taken", place, [0.2, 0.22, 0.27, 1], raycast=False, children=[
             image("Swatch", rect([0.5, 1], pivot=[0.5, 1], position=(0, -16), size=(120, 90)), colour, raycast=False),
@@ -275,8 +294,8 @@ def quality_screen():
              ("Сглаживание", "Dropdown", "antiAliasing"), ("Текстуры", "Dropdown", "textureRes"),
              ("Тени", "Dropdown", "shadowQuality"), ("Разрешение теней", "Dropdown", "shadowRes"),
              ("Анизотропная фильтрация", "Dropdown", "anisotropic")]
-    children = [label("Title", "Настройки графики", rect([0.5, 1], pivot=[0.5, 1], position=(0, -14), size=(800, 64)),
-                      40)]
+    children = [label("Title", "Настройки графики", rect([0, 1], position=(30, -14), size=(280, 64)), 28, WHITE, 3,
+                      False)]
     for i, (caption, kind, field) in enumerate(items):
         width = 70 if kind == "Toggle" else 380
         children += row(-108 - 58 * i, caption, control(caption, kind, None, {}, oid=field), 420, width)

@@ -233,6 +233,76 @@ std::shared_ptr<AudioClip> MakeMusicLoop() {
   return Finish("music", std::move(s), rate, 0.7f);
 }
 
+std::shared_ptr<AudioClip> MakeThrowSound() {
+  // Air rushing past a flung ball: noise through a band that sweeps up and back down, swelling
+  // and dying away within a third of a second.
+  auto s = Buffer(0.3f);
+  Noise n(41);
+  Smooth low(400.0f, kRate), high(400.0f, kRate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float u = t / 0.3f;
+    const float centre = 500.0f + 1700.0f * std::sin(std::numbers::pi_v<float> * u);
+    low.SetCutoff(centre * 1.6f, kRate);
+    high.SetCutoff(centre * 0.6f, kRate);
+    const float x = n.Next();
+    const float band = low(x) - high(x);
+    s[i] = band * std::sin(std::numbers::pi_v<float> * std::min(u * 1.4f, 1.0f)) * std::exp(-u * 2.0f);
+  }
+  return Finish("throw", std::move(s), kRate, 0.6f);
+}
+
+std::shared_ptr<AudioClip> MakeClickSound() {
+  // A short, dry tick with a little tone under it: heard as a button, not as a hit in the scene.
+  auto s = Buffer(0.22f);  // mostly the tail's silence: the clip list keeps clips over a fifth of a second
+  Noise n(53);
+  Smooth lp(6000.0f, kRate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float tick = lp(n.Next()) * std::exp(-t * 400.0f);
+    const float tone = std::sin(kTwoPi * 1400.0f * t) * std::exp(-t * 70.0f) * 0.6f;
+    s[i] = tick + tone;
+  }
+  return Finish("click", std::move(s), kRate, 0.5f);
+}
+
+std::shared_ptr<AudioClip> MakeGameMusicLoop() {
+  // Under play rather than over it: slow, soft chords and a few bell notes, eight seconds that
+  // loop without a seam (every note ends inside the loop).
+  constexpr int rate = 16000;
+  constexpr float kLength = 8.0f;
+  auto s = Buffer(kLength, rate);
+  // D minor, B flat major, F major, C major.
+  const int chords[4][3] = {{50, 57, 62}, {46, 53, 58}, {53, 57, 60}, {48, 55, 60}};
+  auto hz = [](int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); };
+  auto pad = [&](float start, float length, float freq, float gain) {
+    const auto a = static_cast<std::size_t>(start * rate);
+    const auto b = std::min(s.size(), static_cast<std::size_t>((start + length) * rate));
+    for (std::size_t i = a; i < b; ++i) {
+      const float u = static_cast<float>(i - a) / rate;
+      const float env = std::sin(std::numbers::pi_v<float> * u / length);
+      const float x = kTwoPi * freq * u;
+      s[i] += gain * env * env * (std::sin(x) + 0.15f * std::sin(2.0f * x + 0.3f * std::sin(0.7f * x)));
+    }
+  };
+  auto bell = [&](float start, float freq, float gain) {
+    const auto a = static_cast<std::size_t>(start * rate);
+    const auto b = std::min(s.size(), a + static_cast<std::size_t>(0.7f * rate));
+    for (std::size_t i = a; i < b; ++i) {
+      const float u = static_cast<float>(i - a) / rate;
+      const float env = std::min(u / 0.005f, 1.0f) * std::exp(-u * 5.0f) * std::min((0.7f - u) / 0.05f, 1.0f);
+      s[i] += gain * env * (std::sin(kTwoPi * freq * u) + 0.2f * std::sin(kTwoPi * freq * 2.76f * u));
+    }
+  };
+  for (int bar = 0; bar < 4; ++bar) {
+    const float start = static_cast<float>(bar) * 2.0f;
+    for (int note : chords[bar]) pad(start, 2.0f, hz(note), 0.25f);
+    bell(start + 0.5f, hz(chords[bar][2] + 12), 0.12f);
+    bell(start + 1.25f, hz(chords[bar][1] + 12), 0.08f);
+  }
+  return Finish("game_music", std::move(s), rate, 0.35f);
+}
+
 const std::vector<GameSound>& GameSounds() {
   static const std::vector<GameSound> list = {
       {"sounds/impact.wav", MakeImpactSound},       {"sounds/cannon.wav", MakeCannonSound},
@@ -240,6 +310,8 @@ const std::vector<GameSound>& GameSounds() {
       {"sounds/scream.wav", MakeScreamSound},       {"sounds/teleport.wav", MakeTeleportSound},
       {"sounds/music.wav", MakeMusicLoop},
       {"sounds/bell.wav", MakeBellSound},           {"sounds/door.wav", MakeDoorCreakSound},
+      {"sounds/throw.wav", MakeThrowSound},         {"sounds/click.wav", MakeClickSound},
+      {"sounds/game_music.wav", MakeGameMusicLoop},
   };
   return list;
 }

@@ -26,5 +26,8 @@ std::shared_ptr<AudioClip> MakeTeleportSound();
 std::shared_ptr<AudioClip> MakeMusicLoop();
 std::shared_ptr<AudioClip> MakeBellSound();
 std::shared_ptr<AudioClip> MakeDoorCreakSound();
+std::shared_ptr<AudioClip> MakeThrowSound();
+std::shared_ptr<AudioClip> MakeClickSound();
+std::shared_ptr<AudioClip> MakeGameMusicLoop();
 
 }  // namespace engine::audio

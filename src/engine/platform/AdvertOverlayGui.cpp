@@ -33,13 +33,43 @@ void SyncBlocker(Runtime& rt, bool fullScreen, Handle<SceneObject>& blocker) {
   }
 }
 
-void Paint(Runtime& rt, DesktopAdverts& ads, Handle<SceneObject>& blocker) {
+// A banner on a phone is a view of its own: a tap on it opens the advert and never reaches the
+// game. Here a clear strip over the banner's place takes those presses, so a second tap on the
+// full-screen advert's close control (which sits where the banner goes) throws nothing either.
+void SyncBannerCatcher(Runtime& rt, bool banner, const OverlayRect& r, float w, float h, Handle<SceneObject>& catcher) {
+  if (banner && !catcher) {
+    SceneObject* o = rt.CreateObject("Test banner");
+    o->SetKeepOnLoad(true);
+    o->AddComponent<ui::Canvas>()->sortOrder = std::numeric_limits<int>::max() - 1;
+    SceneObject* strip = rt.CreateObject("Strip", o);
+    strip->AddComponent<ui::RectLayout>();
+    strip->AddComponent<ui::Image>()->colour = {0.0f, 0.0f, 0.0f, 0.0f};
+    catcher = o;
+  } else if (!banner && catcher) {
+    rt.Destroy(catcher.get());
+    catcher.Reset();
+  }
+  if (!catcher) return;
+  // One reference pixel per screen pixel, so the strip is placed in the banner's own pixels.
+  auto* canvas = catcher->GetComponent<ui::Canvas>();
+  canvas->referenceResolution = {w, h};
+  canvas->matchWidthOrHeight = 0.0f;
+  for (Transform* strip : catcher->transform().children()) {
+    auto* layout = strip->object().GetComponent<ui::RectLayout>();
+    layout->anchorMin = layout->anchorMax = layout->pivot = {0.0f, 1.0f};
+    layout->position = {r.x, -r.y};
+    layout->size = {r.width, r.height};
+  }
+}
+
+void Paint(Runtime& rt, DesktopAdverts& ads, Handle<SceneObject>& blocker, Handle<SceneObject>& catcher) {
   const AdvertOverlay& o = ads.overlay();
   SyncBlocker(rt, o.fullScreen, blocker);
-  if (!o.banner && !o.fullScreen) return;
   ui::ImmediateGui* gui = ui::ImmediateGui::Of(rt);
   if (!gui || !gui->inPass()) return;
   const float w = gui->screenWidth(), h = gui->screenHeight();
+  SyncBannerCatcher(rt, o.banner, DesktopAdverts::BannerRect(w, h, o.bannerPosition), w, h, catcher);
+  if (!o.banner && !o.fullScreen) return;
 
   if (o.banner) {
     ui::ScreenRect strip = ToGui(DesktopAdverts::BannerRect(w, h, o.bannerPosition));
@@ -57,8 +87,9 @@ void Paint(Runtime& rt, DesktopAdverts& ads, Handle<SceneObject>& blocker) {
     label.labelAlignment = ui::TextAlign::MiddleCenter;
     gui->Label({0.0f, 0.0f, w, h}, "Test advert\n" + o.fullScreenKind + ": " + o.fullScreenName, label);
     ui::GuiStyle close;
-    close.fontSize = h / 20.0f;
-    if (gui->Button(ToGui(DesktopAdverts::CloseButtonRect(w, h)), "X", close)) {
+    const ui::ScreenRect closeRect = ToGui(DesktopAdverts::CloseButtonRect(w, h));
+    close.fontSize = closeRect.height * 0.5f;
+    if (gui->Button(closeRect, "Close  X", close)) {
       ads.CloseFullScreen();
       SyncBlocker(rt, false, blocker);
     }
@@ -70,7 +101,9 @@ void Paint(Runtime& rt, DesktopAdverts& ads, Handle<SceneObject>& blocker) {
 PlatformServices& DrawAdvertsWithGui(PlatformServices& platform) {
   Runtime& rt = platform.runtime();
   DesktopAdverts& ads = platform.testAdverts();
-  platform.SetGuiPainter([&rt, &ads, blocker = Handle<SceneObject>()]() mutable { Paint(rt, ads, blocker); });
+  platform.SetGuiPainter([&rt, &ads, blocker = Handle<SceneObject>(), catcher = Handle<SceneObject>()]() mutable {
+    Paint(rt, ads, blocker, catcher);
+  });
   return platform;
 }
 

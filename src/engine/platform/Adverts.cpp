@@ -146,9 +146,9 @@ OverlayRect DesktopAdverts::BannerRect(float screenWidth, float screenHeight, Ba
 }
 
 OverlayRect DesktopAdverts::CloseButtonRect(float screenWidth, float screenHeight) {
-  float size = std::max(48.0f, screenHeight / 10.0f);
-  float margin = size / 4.0f;
-  return {screenWidth - size - margin, margin, size, size};
+  // The top-centre banner strip: every scene keeps its controls clear of it, so a second tap on
+  // the close control, after the advert is gone, lands on nothing of the game's.
+  return BannerRect(screenWidth, screenHeight, BannerPosition::TopCenter);
 }
 
 }  // namespace engine::platform

@@ -95,6 +95,7 @@ class DesktopAdverts final : public VideoAdvertService, public InterstitialAdver
 
   // Where the drawing goes on a screen of the given size.
   static OverlayRect BannerRect(float screenWidth, float screenHeight, BannerPosition position);
+  // The full-screen advert's close control: where the top-centre banner goes.
   static OverlayRect CloseButtonRect(float screenWidth, float screenHeight);
 
  private:

@@ -17,8 +17,14 @@ class Notices {
  public:
   static constexpr double kShowSeconds = 4.0;
 
-  // Queues `text` unless a notice of this `kind` was already posted in this run.
-  void Post(const std::string& kind, std::string text);
+  // Once: a fault the player needs to hear about a single time. Every: the answer to something
+  // the player just did (a screenshot kept, settings applied), shown each time it happens.
+  enum class Repeat { Once, Every };
+
+  // Queues `text` unless a notice of this `kind` was already posted in this run. With
+  // Repeat::Every it is always shown; a notice of the same kind still waiting or on screen takes
+  // the new text and starts its time again, so tapping a button ten times does not queue ten.
+  void Post(const std::string& kind, std::string text, Repeat repeat = Repeat::Once);
   // The notice on screen at `now` (real seconds), if any: the oldest queued one, shown for
   // kShowSeconds from the first time it is asked for.
   std::optional<std::string> Current(double now);
@@ -28,7 +34,11 @@ class Notices {
  private:
   mutable std::mutex mutex_;
   std::set<std::string> kinds_;
-  std::deque<std::string> queue_;
+  struct Queued {
+    std::string kind;
+    std::string text;
+  };
+  std::deque<Queued> queue_;
   std::vector<std::string> posted_;
   std::optional<double> shownSince_;
 };

@@ -161,9 +161,12 @@ bool PlatformServices::WriteDataJson(std::string_view fileName, const nlohmann::
 bool PlatformServices::OpenURL(const std::string& address) {
   if (auto why = RefuseAddress(address)) {
     log_.Warning("Refused to open \"" + AddressForLog(address) + "\": " + *why);
+    NoticeLinkFailed();
     return false;
   }
-  return links_->Open(address);
+  if (links_->Open(address)) return true;
+  NoticeLinkFailed();
+  return false;
 }
 
 void PlatformServices::OnFrameBegin() { links_->Poll(); }
@@ -176,6 +179,11 @@ void PlatformServices::OnGuiEnd() {
 void PlatformServices::NoticeSaveFailed() {
   // The log has the file and the reason; the player needs to know once, in plain words.
   notices_.Post("save-failed", "Could not save your progress (is the storage full or read-only?). The game goes on.");
+}
+
+void PlatformServices::NoticeLinkFailed() {
+  // The log has the address and the reason; the player only learns that the tap did nothing.
+  notices_.Post("link-failed", "Could not open the link", Notices::Repeat::Every);
 }
 
 void PlatformServices::Quit() { runtime_.Quit(); }

@@ -113,6 +113,7 @@ class PlatformServices final : public EngineService {
  private:
   bool CheckName(std::string_view fileName, const char* what) const;
   void RemoveLeftovers();
+  void NoticeLinkFailed();
 
   Runtime& runtime_;
   common::Log& log_;

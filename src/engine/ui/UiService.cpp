@@ -361,10 +361,23 @@ void UiService::PointerDown(EventSystem& events, const PointerSample& s) {
   track.seen = true;
   tracks_[s.id] = track;
   if (!handler) return;
+  if (handler->GetComponent<Selectable>() && !pressListeners_.empty()) {
+    // A copy: a listener may remove itself (or load a scene) while it is told.
+    const std::map<int, PressListener> listeners = pressListeners_;
+    for (const auto& [id, listen] : listeners) listen(*handler);
+  }
   PointerEventData e{s.id, s.position, s.position, {}};
   for (const auto& c : handler->components())
     if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerDown(e);
 }
+
+int UiService::AddPressListener(PressListener listener) {
+  const int id = ++nextPressListener_;
+  pressListeners_[id] = std::move(listener);
+  return id;
+}
+
+void UiService::RemovePressListener(int id) { pressListeners_.erase(id); }
 
 void UiService::PointerUp(const PointerSample& s, PointerTrack& track) {
   SceneObject* o = track.pressed.get();

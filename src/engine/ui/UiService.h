@@ -9,6 +9,7 @@
 //                everything to the renderer's GL context. Without a GL context nothing is drawn,
 //                but layout and hit tests run all the same (tests, headless runs).
 // Dear ImGui draws the lot and hit-tests the immediate-mode buttons.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,13 @@ class UiService final : public EngineService {
   // Whether the UI font can show every character of `utf8` (Latin and Cyrillic).
   bool CanShow(std::string_view utf8) const;
 
+  // Told of every press that lands on a control (a button, toggle, list or slider; not a stick),
+  // before the control hears of it: a click sound listens here, so no scene wires a sound to
+  // each of its buttons. Returns an id for RemovePressListener.
+  using PressListener = std::function<void(SceneObject& control)>;
+  int AddPressListener(PressListener listener);
+  void RemovePressListener(int id);
+
   // Canvases and event systems report when they start and stop counting (their enabling and
   // disabling), so that a frame need not search every object of the scene for them: a scene
   // of thousands of pieces carries a handful of canvases.
@@ -158,6 +166,8 @@ class UiService final : public EngineService {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<EventSystem>> eventSystems_;
   std::map<int, PointerTrack> tracks_;
+  std::map<int, PressListener> pressListeners_;
+  int nextPressListener_ = 0;
   bool guiMouseHeld_ = false;
   bool guiReleasePending_ = false;
   bool inFrame_ = false;

@@ -118,5 +118,42 @@ TEST_F(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
   EXPECT_EQ(rt.Find("Test advert"), nullptr);
 }
 
+TEST_F(AdvertOverlayGui, TheBannerAndATapAfterTheCloseReachNothingOfTheGame) {
+  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
+  SceneObject* below = rt.CreateObject("Below", canvas);
+  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
+  r->anchorMin = {0.0f, 0.0f};
+  r->anchorMax = {1.0f, 1.0f};
+  r->size = {0.0f, 0.0f};
+  int clicks = 0;
+  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
+  auto tap = [&](common::Vector2 at) {
+    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonDown(0));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonUp(0));
+    rt.Tick(0.02f);
+  };
+
+  DesktopAdverts& ads = platform.testAdverts();
+  ads.Initialise(platform.config().videoGameId, true);
+  ads.SetBannerPosition(BannerPosition::TopCenter);
+  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  ads.ShowBanner("banner");
+  ads.Show("video");
+  rt.Tick(0.02f);
+  // A double tap on the close control: the first closes, the second lands on the banner.
+  tap(CloseCentre());
+  EXPECT_FALSE(ads.overlay().fullScreen);
+  tap(CloseCentre());
+  EXPECT_EQ(clicks, 0);
+  const common::Vector2 screen = ui.screenSize();
+  tap({screen.x / 2.0f, screen.y / 2.0f});  // below the banner the game has the pointer again
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace engine::platform

@@ -110,6 +110,8 @@ TEST(Links, RefusedAddressesNeverReachTheHandler) {
                                      "Refused to open \"file:///etc/passwd\": the scheme \"file\" is not one of "
                                      "http, https, mailto"));
   EXPECT_TRUE(run.rt->log().Contains(common::LogLevel::Warning, "Refused to open \"\": the address is empty"));
+  // The player hears of each tap that did nothing.
+  EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>(2, "Could not open the link"));
 }
 
 TEST(Links, AHandlerThatFailsOrIsMissingIsReported) {
@@ -126,6 +128,7 @@ TEST(Links, AHandlerThatFailsOrIsMissingIsReported) {
   auto run = platform_test::GameRun(dir.path(), [&](PlatformOptions& o) { o.linkHandler = dir / "no-such-handler"; });
   EXPECT_FALSE(run.platform->OpenURL("https://example.com"));
   EXPECT_EQ(run.errors(), 1);
+  EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>{"Could not open the link"});
 }
 
 TEST(Links, AndroidOpensAViewIntentFromTheCurrentActivity) {

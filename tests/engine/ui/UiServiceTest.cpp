@@ -157,6 +157,40 @@ TEST_F(UiServiceTest, APressAndReleaseInOneFrameClicksAndLeavesTheButtonNotHeld)
   EXPECT_EQ(seen, (std::vector<std::string>{"press", "release"}));
 }
 
+TEST_F(UiServiceTest, PressListenersHearPressesOnControlsOnlyUntilRemoved) {
+  Install();
+  ASSERT_TRUE(LoadScene(R"(
+    {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Stick", "components": [
+          {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [200, 200]}},
+          {"type": "Joystick"}]},
+      {"name": "Picture", "components": [
+          {"type": "RectLayout", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [200, 200]}},
+          {"type": "Image"}]},
+      {"name": "Button", "components": [
+          {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [100, 100]}},
+          {"type": "Button"}]}]})"))
+      << LastError();
+  Frame();
+  std::vector<std::string> heard;
+  const int id = ui->AddPressListener([&](engine::SceneObject& o) { heard.push_back(o.name()); });
+  auto tap = [&](common::Vector2 at) {
+    Press(at);
+    Frame();
+    Release();
+    Frame();
+  };
+  tap({50, 670});   // the button
+  tap({100, 100});  // the stick
+  tap({1180, 100}); // a picture
+  tap({640, 360});  // nothing
+  EXPECT_EQ(heard, std::vector<std::string>{"Button"});
+  ui->RemovePressListener(id);
+  tap({50, 670});
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(UiServiceTest, PointerOverUiAndTheSelectedElement) {
   Install();
   ASSERT_TRUE(LoadScene(kCanvas)) << LastError();
