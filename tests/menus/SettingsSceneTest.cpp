@@ -185,8 +185,11 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
         if (!a.control) continue;
         EXPECT_TRUE(a.rect.x >= 0 && a.rect.y >= 0 && a.rect.xMax() <= size.width + 0.5f && a.rect.yMax() <= size.height + 0.5f)
             << a.name << " leaves the screen";
-        for (std::size_t j = i + 1; j < items.size(); ++j)
-          if (items[j].control) EXPECT_FALSE(overlap(a.rect, items[j].rect)) << a.name << " overlaps " << items[j].name;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+          if (items[j].control) {
+            EXPECT_FALSE(overlap(a.rect, items[j].rect)) << a.name << " overlaps " << items[j].name;
+          }
+        }
       }
     }
   }
