@@ -100,9 +100,12 @@ TEST_F(ColourShopTest, BeforeAnyShopHasStartedOnlyRedCanBeTaken) {
 TEST_F(ColourShopTest, ResetPutsEveryColourBackOnOfferAndARestartKeepsIt) {
   OpenShop();
   Frame();
-  for (auto take : {&menus::ShopT::Red, &menus::ShopT::Yellow, &menus::ShopT::Green, &menus::ShopT::Blue,
-                    &menus::ShopT::Black, &menus::ShopT::Light})
-    (shop->*take)();
+  shop->Red();
+  shop->Yellow();
+  shop->Green();
+  shop->Blue();
+  shop->Black();
+  shop->Light();
   Frame();
   EXPECT_EQ(Shown(), 0);
   prefs().Save();
