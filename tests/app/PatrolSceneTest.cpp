@@ -4,6 +4,8 @@
 // and the on-screen Freeze and Help buttons hold the chaser and slide the help panel in.
 #include <gtest/gtest.h>
 
+#include "app/GameHostFixture.h"
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -36,20 +38,8 @@ using engine::input::InputEvent;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class PatrolSceneTest : public ::testing::Test {
+class PatrolSceneTest : public game_host_test::GameHostTest {
  protected:
-  PatrolSceneTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-  }
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
-  }
   void Load() {
     ASSERT_TRUE(rt.scenes().LoadNow("Patrol"));
     // Nothing here looks at the picture; not drawing keeps the long runs cheap.
@@ -73,7 +63,6 @@ class PatrolSceneTest : public ::testing::Test {
   }
   float FlatDistance(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 
-  engine::Runtime rt;
   engine::input::ReplayScript script;
   SceneObject* player = nullptr;
   SceneObject* chaser = nullptr;

@@ -4,6 +4,8 @@
 // switches the remover on with R and deletes the crate, and hides the panel with H. Then a
 // thrown ball knocks a placed piece over: placed objects are real bodies.
 #include <gtest/gtest.h>
+
+#include "app/GameHostFixture.h"
 #include <stb_image.h>
 
 #include <cmath>
@@ -31,20 +33,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class BuilderSceneTest : public ::testing::Test {
+class BuilderSceneTest : public game_host_test::GameHostTest {
  protected:
-  BuilderSceneTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-  }
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Tick(kFrame);
   }
@@ -60,7 +50,6 @@ class BuilderSceneTest : public ::testing::Test {
     return out;
   }
 
-  engine::Runtime rt;
 };
 
 TEST_F(BuilderSceneTest, ReplayPlacesThreePivotsTurnsOneRemovesOneAndHidesThePanel) {

@@ -5,6 +5,8 @@
 // the ground lets him go; the key then leads back to the fly-by.
 #include <gtest/gtest.h>
 
+#include "app/GameHostFixture.h"
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -26,20 +28,8 @@ namespace {
 using common::Vector3;
 using engine::SceneObject;
 
-class TowerSceneTest : public ::testing::Test {
+class TowerSceneTest : public game_host_test::GameHostTest {
  protected:
-  TowerSceneTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-  }
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
-  }
   bool Active(const char* name) {
     for (SceneObject* o : rt.AllObjects())
       if (o->name() == name) return o->activeInHierarchy();
@@ -50,7 +40,6 @@ class TowerSceneTest : public ::testing::Test {
       if (o->name() == name) return o;
     return nullptr;
   }
-  engine::Runtime rt;
 };
 
 TEST_F(TowerSceneTest, AReplayUsesEachViewOnce) {

@@ -3,6 +3,8 @@
 // reach only the time component they belong to; the pause zone and panel; the enemy's chase.
 #include <gtest/gtest.h>
 
+#include "app/GameHostFixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -37,20 +39,8 @@ constexpr Vector2 kSlow{1280 - 30 - 216 - 100, 30 + 48};
 constexpr Vector2 kSpeed{1280 - 30 - 100, 30 + 2 * 112 + 48};
 constexpr Vector2 kView{640, 400};
 
-class TimeLabSceneTest : public ::testing::Test {
+class TimeLabSceneTest : public game_host_test::GameHostTest {
  protected:
-  TimeLabSceneTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-  }
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
-  }
   void Load() {
     ASSERT_TRUE(rt.scenes().LoadNow("TimeLab"));
     if (auto* camera = engine::render::Camera::main(rt)) camera->SetEnabled(false);
@@ -66,7 +56,6 @@ class TimeLabSceneTest : public ::testing::Test {
   }
   std::string Status() { return rt.Find("Canvas/Status panel/Status")->GetComponent<engine::ui::Text>()->text; }
 
-  engine::Runtime rt;
   engine::input::ReplayScript script;
   std::vector<timecontrol::TimeBody1*> crates;
 };

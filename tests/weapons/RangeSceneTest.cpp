@@ -3,6 +3,8 @@
 // cannon reached on foot. Drawing is off but for the one captured frame, so the few hundred
 // frames stay cheap.
 #include <gtest/gtest.h>
+
+#include "app/GameHostFixture.h"
 #include <stb_image.h>
 
 #include <cmath>
@@ -38,20 +40,10 @@ using engine::input::Key;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class RangeSceneTest : public ::testing::Test {
+class RangeSceneTest : public game_host_test::GameHostTest {
  protected:
-  RangeSceneTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
+  RangeSceneTest() {
     input = rt.Service<engine::input::Input>();
-  }
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
   }
 
   void Frames(int n) {
@@ -130,7 +122,6 @@ class RangeSceneTest : public ::testing::Test {
     return bar && bar->current() ? bar->current()->name() : "";
   }
 
-  engine::Runtime rt;
   engine::input::Input* input = nullptr;
   engine::render::Camera* camera = nullptr;
 };

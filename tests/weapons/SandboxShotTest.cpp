@@ -3,6 +3,8 @@
 // button. The game's own host runs it headless and offscreen; the scene's camera draws only for
 // the two screenshots, so the forty seconds of game time that the fading pieces need stay cheap.
 #include <gtest/gtest.h>
+
+#include "app/GameHostFixture.h"
 #include <stb_image.h>
 
 #include <algorithm>
@@ -70,23 +72,13 @@ struct Image {
   }
 };
 
-class SandboxShotTest : public ::testing::Test {
+class SandboxShotTest : public game_host_test::GameHostTest {
  protected:
-  SandboxShotTest() : rt(Options()) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
+  SandboxShotTest() {
     shots = std::filesystem::path(::testing::TempDir()) / "sandbox_shot";
     std::filesystem::create_directories(shots);
   }
 
-  static engine::RuntimeOptions Options() {
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    return o;
-  }
 
   void Frame() {
     rt.Tick(kFrame);
@@ -197,7 +189,6 @@ class SandboxShotTest : public ::testing::Test {
     script.events.push_back({frame0 + 2, -1, false, InputEvent::TouchUp(0, at)});
   }
 
-  engine::Runtime rt;
   engine::render::Camera* camera = nullptr;
   std::filesystem::path shots;
   int frame = 0;
