@@ -3,14 +3,13 @@
 #include "common/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/input/Input.h"
+#include "engine/input/PointerPress.h"
 #include "engine/physics/RigidBody.h"
 
 namespace destruction {
 
 void PropThrower::Fire() {
-  auto* input = runtime().Service<engine::input::Input>();
-  if (input && input->PointerPressed(0)) Throw();
+  if (engine::input::PrimaryPointerPressed(runtime())) Throw();
 }
 
 engine::SceneObject* PropThrower::Throw() {
