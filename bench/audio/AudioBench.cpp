@@ -1,12 +1,17 @@
 // Audio costs against baselines from the same run: what thousands of idle sound sources add to
-// a frame, and what the occlusion step adds to the ray cast it is built on.
+// a frame, what the occlusion step adds to the ray cast it is built on, and what the impact-sound
+// kit adds to a brick wall, still and struck (each baseline says what it leaves out).
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchRatio.h"
+#include "destruction/BodyActivation.h"
+#include "destruction/DWGPhysicsCheck.h"
 #include "destruction/DistanceEqualizer.h"
 #include "destruction/SoundCollision.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioLowPassFilter.h"
 #include "engine/audio/AudioSource.h"
@@ -41,7 +46,14 @@ void FrameOfPieces(benchmark::State& state, bool withSources) {
 void BM_FrameWithIdleSources(benchmark::State& state) { FrameOfPieces(state, true); }
 void BM_FrameWithoutSources(benchmark::State& state) { FrameOfPieces(state, false); }
 
-// 100 speakers behind two walls, one physics step each iteration.
+std::shared_ptr<engine::audio::AudioClip> Tone(float seconds) {
+  std::vector<float> samples(static_cast<std::size_t>(seconds * 22050.0f));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.3f);
+  return engine::audio::AudioClip::FromSamples("tone", samples, 1, 22050);
+}
+
+// 100 speakers behind two walls, each playing a loop (a silent source counts no walls), one
+// physics step each iteration.
 struct OcclusionScene {
   engine::Runtime rt{Quiet()};
   engine::physics::PhysicsWorld* world = nullptr;
@@ -58,14 +70,18 @@ struct OcclusionScene {
       box->size = {200, 200, 0.3f};
       box->ApplyChanges();
     }
+    auto loop = Tone(1.0f);
     for (int i = 0; i < 100; ++i) {
       engine::SceneObject* o = rt.CreateObject("Speaker");
       o->transform().SetPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 5.0f, 10.0f});
       speakers.push_back(o);
-      if (!equalizers) continue;
-      o->AddComponent<engine::audio::AudioSource>()->SetPlayOnAwake(false);
+      auto* source = o->AddComponent<engine::audio::AudioSource>();
+      source->SetPlayOnAwake(false);
+      source->SetClip(loop);
+      source->SetLoop(true);
+      source->Play();
       o->AddComponent<engine::audio::AudioLowPassFilter>();
-      o->AddComponent<destruction::DistanceEqualizer>()->Debugging = debugging;
+      if (equalizers) o->AddComponent<destruction::DistanceEqualizer>()->Debugging = debugging;
     }
     rt.Tick(rt.time().fixedDeltaTime());
   }
@@ -79,56 +95,131 @@ void BM_OcclusionStepWithDebugLines(benchmark::State& state) {
   OcclusionScene scene(true, true);
   for (auto _ : state) scene.rt.Tick(scene.rt.time().fixedDeltaTime());
 }
-// The same step with the 100 ray casts done by hand and nothing else.
+// The same step with the same sources playing and the 100 ray casts done by hand into one kept
+// list; it leaves out the volume and cut-off arithmetic and the equalizers' hooks.
 void BM_RayCastsAlone(benchmark::State& state) {
   OcclusionScene scene(false, false);
-  std::size_t hits = 0;
+  std::vector<engine::physics::RaycastHit> hits;
+  std::size_t walls = 0;
   for (auto _ : state) {
     scene.rt.Tick(scene.rt.time().fixedDeltaTime());
     for (engine::SceneObject* o : scene.speakers) {
       const common::Vector3 p = o->transform().position();
-      hits += scene.world->RaycastAll(p, (common::Vector3{} - p).Normalized(), p.Magnitude()).size();
+      scene.world->RaycastAll(hits, p, (common::Vector3{} - p).Normalized(), p.Magnitude());
+      walls += hits.size();
     }
   }
-  benchmark::DoNotOptimize(hits);
+  benchmark::DoNotOptimize(walls);
 }
 
-// A wall of 112 frozen bricks (the Sandbox's count) seen from 16 units, one physics step per
-// iteration: every brick with the impact-sound kit the brick template carries (source, filter,
-// impact sound, equalizer) against the bare wall.
-void WallStep(benchmark::State& state, bool withSounds) {
-  engine::Runtime rt(Quiet());
-  engine::physics::InstallPhysics(rt);
-  engine::audio::InstallAudio(rt, engine::audio::AudioMode::Silent);
-  engine::SceneObject* ears = rt.CreateObject("Listener");
-  ears->transform().SetPosition({0, 5, -12});
-  ears->AddComponent<engine::audio::AudioListener>();
-  for (int row = 0; row < 14; ++row)
-    for (int column = 0; column < 8; ++column) {
-      engine::SceneObject* b = rt.CreateObject("Brick");
-      b->transform().SetPosition({static_cast<float>(column) * 1.002f - 3.5f, 0.252f + static_cast<float>(row) * 0.502f, 4});
-      auto* box = b->AddComponent<engine::physics::BoxCollider>();
-      box->size = {1, 0.5f, 0.5f};
-      box->ApplyChanges();
-      b->AddComponent<engine::physics::RigidBody>()->SetKinematic(true);  // frozen, as the wall kit holds them
-      if (!withSounds) continue;
-      auto* source = b->AddComponent<engine::audio::AudioSource>();
-      source->SetPlayOnAwake(false);
-      source->SetSpatialBlend(1.0f);
-      b->AddComponent<engine::audio::AudioLowPassFilter>();
-      b->AddComponent<destruction::SoundCollision>();
-      b->AddComponent<destruction::DistanceEqualizer>()->Debugging = false;
-    }
-  rt.Tick(rt.time().fixedDeltaTime());
-  for (auto _ : state) rt.Tick(rt.time().fixedDeltaTime());
+// The Sandbox's first wall as it stands: 14 rows of 8 bricks laid on the ground, every brick with
+// its body and rest check (frozen after two seconds of rest), seen from the camera's place.
+// `Kit` adds what the brick template carries for impact sounds: source, low-pass filter,
+// impact sound and equalizer. Both sides settle the same way, so they start each measurement
+// with the same bodies in the same sleep and frozen state; the bare side leaves out exactly the
+// kit (its components, hooks, wall counts and the voices of the sounds it plays).
+enum class Kit { None, Lean, CountingEveryStep };
+
+struct SandboxWall {
+  engine::Runtime rt{Quiet()};
+
+  explicit SandboxWall(Kit kit) {
+    engine::physics::InstallPhysics(rt);
+    engine::audio::InstallAudio(rt, engine::audio::AudioMode::Silent);
+    destruction::DistanceEqualizer::SetCountEverySilentStep(kit == Kit::CountingEveryStep);
+    engine::SceneObject* ground = rt.CreateObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    auto* floor = ground->AddComponent<engine::physics::BoxCollider>();
+    floor->size = {60, 1, 60};
+    floor->ApplyChanges();
+    engine::SceneObject* ears = rt.CreateObject("Listener");
+    ears->transform().SetPosition({0, 5, -12});
+    ears->AddComponent<engine::audio::AudioListener>();
+    auto impact = Tone(0.4f);
+    for (int row = 0; row < 14; ++row)
+      for (int column = 0; column < 8; ++column) {
+        engine::SceneObject* b = rt.CreateObject("Brick");
+        b->transform().SetPosition({static_cast<float>(column) * 1.002f - 3.5f, 0.25f + static_cast<float>(row) * 0.5f, 4});
+        auto* box = b->AddComponent<engine::physics::BoxCollider>();
+        box->size = {1, 0.5f, 0.5f};
+        box->ApplyChanges();
+        b->AddComponent<engine::physics::RigidBody>()->SetMass(0.1f);
+        b->AddComponent<destruction::DWGPhysicsCheck>();
+        if (kit == Kit::None) continue;
+        auto* source = b->AddComponent<engine::audio::AudioSource>();
+        source->SetPlayOnAwake(false);
+        source->SetSpatialBlend(1.0f);
+        source->SetMinDistance(5.0f);
+        source->SetMaxDistance(80.0f);
+        b->AddComponent<engine::audio::AudioLowPassFilter>();
+        b->AddComponent<destruction::SoundCollision>()->impact = impact;
+        b->AddComponent<destruction::DistanceEqualizer>()->Debugging = false;
+      }
+    // More than two seconds of rest: every brick frozen.
+    for (int i = 0; i < 150; ++i) Step();
+  }
+  ~SandboxWall() { destruction::DistanceEqualizer::SetCountEverySilentStep(false); }
+
+  void Step() { rt.Tick(rt.time().fixedDeltaTime()); }
+
+  // A thrown ball at 22 units per second and, as it meets the wall, its burst: the bricks within
+  // two units set free and flung apart at 25.
+  void Strike() {
+    engine::SceneObject* ball = rt.CreateObject("Ball");
+    ball->SetLayer(1);
+    ball->transform().SetPosition({-0.4f, 2.3f, 1.0f});
+    ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.3f;
+    auto* body = ball->AddComponent<engine::physics::RigidBody>();
+    body->SetMass(2.0f);
+    body->SetVelocity({0, 0, 22});
+    for (int i = 0; i < 5; ++i) Step();
+    engine::SceneObject* burst = rt.CreateObject("Burst");
+    burst->transform().SetPosition({-0.4f, 2.3f, 3.6f});
+    auto* apart = burst->AddComponent<destruction::BreakApart>();
+    apart->layers = common::LayerMask::Of(0);
+    apart->radius = 2.0f;
+    apart->speed = 25.0f;
+  }
+};
+
+// Kept out of line so that callgrind can count just these steps (--toggle-collect).
+[[gnu::noinline]] void RunWallSteps(SandboxWall& wall, int steps) {
+  for (int i = 0; i < steps; ++i) wall.Step();
 }
-void BM_WallStepWithImpactSounds(benchmark::State& state) { WallStep(state, true); }
-void BM_WallStepBare(benchmark::State& state) { WallStep(state, false); }
+
+// The wall at rest, frozen: one step per iteration.
+void StillWall(benchmark::State& state, Kit kit) {
+  SandboxWall wall(kit);
+  for (auto _ : state) RunWallSteps(wall, 1);
+}
+void BM_StillWallWithImpactSounds(benchmark::State& state) { StillWall(state, Kit::Lean); }
+void BM_StillWallBare(benchmark::State& state) { StillWall(state, Kit::None); }
+
+// The wall struck: each iteration builds and settles a fresh wall (not timed), strikes it, and
+// times the next 200 steps (four seconds: the blow, the burst, the fall and the settling).
+void StruckWall(benchmark::State& state, Kit kit) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto wall = std::make_unique<SandboxWall>(kit);
+    wall->Strike();
+    state.ResumeTiming();
+    RunWallSteps(*wall, 200);
+    state.PauseTiming();
+    wall.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_StruckWallWithImpactSounds(benchmark::State& state) { StruckWall(state, Kit::Lean); }
+void BM_StruckWallCountingEveryStep(benchmark::State& state) { StruckWall(state, Kit::CountingEveryStep); }
+void BM_StruckWallBare(benchmark::State& state) { StruckWall(state, Kit::None); }
 
 }  // namespace
 
-BENCHMARK(BM_WallStepWithImpactSounds)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WallStepBare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StruckWallWithImpactSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StruckWallCountingEveryStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StruckWallBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillWallWithImpactSounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillWallBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithIdleSources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithoutSources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OcclusionStep)->Unit(benchmark::kMicrosecond);
@@ -141,5 +232,7 @@ int main(int argc, char** argv) {
       {{"frame_with_2000_idle_sources_vs_without", "BM_FrameWithIdleSources", "BM_FrameWithoutSources", 1.5},
        {"occlusion_step_vs_ray_casts_alone", "BM_OcclusionStep", "BM_RayCastsAlone", 1.5},
        {"occlusion_debug_lines_vs_without", "BM_OcclusionStepWithDebugLines", "BM_OcclusionStep", 2.0},
-       {"wall_step_with_impact_sounds_vs_bare", "BM_WallStepWithImpactSounds", "BM_WallStepBare", 4.0}});
+       {"struck_wall_with_impact_sounds_vs_bare", "BM_StruckWallWithImpactSounds", "BM_StruckWallBare", 1.5},
+       {"struck_wall_counting_every_silent_step_vs_bare", "BM_StruckWallCountingEveryStep", "BM_StruckWallBare", 4.0},
+       {"still_wall_with_impact_sounds_vs_bare", "BM_StillWallWithImpactSounds", "BM_StillWallBare", 1.5}});
 }

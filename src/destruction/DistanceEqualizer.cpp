@@ -49,11 +49,32 @@ void DistanceEqualizer::OnFixedStep() {
   const float d = common::Vector3::Distance(from, to);
   distance = d;
   if (!(d < AudioSource->maxDistance())) return;
+  if (!Debugging && !countEverySilentStep_ && !MayBeHeard()) {
+    pending_ = Pending{from, to, d};
+    uncounted_ = true;
+    return;
+  }
+  Occlude(from, to, d);
+}
 
+bool DistanceEqualizer::MayBeHeard() const {
+  const engine::audio::AudioSource* source = AudioSource.get();
+  // A clip waiting to start on its own is heard from the end of this frame.
+  return source->isPlaying() || (source->playOnAwake() && source->clip());
+}
+
+void DistanceEqualizer::BeforePlay() {
+  if (!uncounted_ || !AudioSource || !filter_) return;
+  Occlude(pending_.from, pending_.to, pending_.d);
+}
+
+void DistanceEqualizer::Occlude(common::Vector3 from, common::Vector3 to, float d) {
+  uncounted_ = false;
+  engine::audio::AudioLowPassFilter* filter = filter_.get();
   ray = Ray{from, (to - from).Normalized()};
-  hits.clear();
-  if (auto* world = runtime().Service<engine::physics::PhysicsWorld>())
-    hits = world->RaycastAll(ray.origin, ray.direction, d, common::LayerMask::DefaultQuery());
+  if (!world_) world_ = runtime().Service<engine::physics::PhysicsWorld>();
+  if (world_) world_->RaycastAll(hits, ray.origin, ray.direction, d, common::LayerMask::DefaultQuery());
+  else hits.clear();
   const int walls = static_cast<int>(hits.size());
   const float n = static_cast<float>(walls);
 

@@ -2,6 +2,12 @@
 // Muffles and quietens the sound source of its object by distance and by the walls between it
 // and the scene's listener: every physics step it counts the colliders on the line to the
 // listener and drives the source's volume and the cut-off of the object's low-pass filter.
+//
+// A wall holds hundreds of these and nearly all of them are silent, so a source that plays
+// nothing casts no ray: its step only measures the distance and keeps what the count would be
+// taken from. `BeforePlay` (called by whatever is about to start a sound on the source, such as
+// SoundCollision) takes the count for that step, so a sound starts with the volume and cut-off
+// the step gave it. With `Debugging` on, every step is counted, since every step writes its line.
 #include <string>
 #include <vector>
 
@@ -13,6 +19,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
+
+namespace engine::physics {
+class PhysicsWorld;
+}
 
 namespace destruction {
 
@@ -41,7 +51,7 @@ class DistanceEqualizer : public engine::Component {
         .Field("VolDecPerWall", &DistanceEqualizer::VolDecPerWall);
   }
 
-  // Results of the last step.
+  // Results of the last step (the wall count and the ray: of the last step that was counted).
   float lastDistance() const { return distance; }
   float distanceTerm() const { return distcut; }
   float wallTerm() const { return wallcut; }
@@ -51,6 +61,14 @@ class DistanceEqualizer : public engine::Component {
   // The number form of the debug line: shortest text that reads back as the same float,
   // exponent form ("1E+15", "1E-05") outside 1e-5 .. 1e15.
   static std::string FloatText(float v);
+
+  // Counts the walls of the latest step that was left uncounted, if any (see the top).
+  void BeforePlay();
+
+  // Off by default. On: every step counts its walls whether the source plays or not, as a
+  // check of the cheaper form (tests and benchmarks compare the two on the same scene).
+  static void SetCountEverySilentStep(bool on) { countEverySilentStep_ = on; }
+  static bool countEverySilentStep() { return countEverySilentStep_; }
 
   void OnCreate() override;
   void OnFixedStep() override;
@@ -66,6 +84,19 @@ class DistanceEqualizer : public engine::Component {
   std::vector<engine::physics::RaycastHit> hits;
   Ray ray;
   bool warnedIncomplete_ = false;
+
+  bool MayBeHeard() const;
+  void Occlude(common::Vector3 from, common::Vector3 to, float d);
+
+  // The step left uncounted: where the line ran then.
+  struct Pending {
+    common::Vector3 from, to;
+    float d = 0.0f;
+  };
+  Pending pending_;
+  bool uncounted_ = false;
+  engine::physics::PhysicsWorld* world_ = nullptr;
+  static inline bool countEverySilentStep_ = false;
 };
 
 }  // namespace destruction

@@ -42,6 +42,9 @@ engine::Routine FragmentSplit::Wait() {
 void FragmentSplit::Checking() {
   if (!world_) world_ = runtime().Service<engine::physics::PhysicsWorld>();
   if (!world_) return;
+  // Only a free body behind releases a piece; while the world holds none, the ray could only
+  // find reasons to stay. Held pieces of a wall gone still cast nothing.
+  if (world_->freeBodyCount() == 0 && !rayEveryCheck_) return;
   const engine::Transform& t = transform();
   engine::physics::RaycastHit hit;
   if (!world_->Raycast(t.position(), -t.forward(), hit)) return;

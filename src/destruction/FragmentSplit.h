@@ -36,6 +36,10 @@ class FragmentSplit : public engine::Component {
   common::Colour colour() const { return _color; }
   float fadeStep() const { return step; }
 
+  // Off by default. On: the support check casts its ray even while no free body exists, as a
+  // check of the cheaper form (tests and benchmarks compare the two on the same scene).
+  static void SetRayEveryCheck(bool on) { rayEveryCheck_ = on; }
+
   static constexpr float kReleaseSpeed = 1.5f;
   static constexpr float kFadeDelay = 10.0f;
   static constexpr float kRemoveDelay = 10.0f;
@@ -55,6 +59,7 @@ class FragmentSplit : public engine::Component {
   engine::Handle<engine::physics::RigidBody> body_;
   engine::physics::PhysicsWorld* world_ = nullptr;
   int fragmentLayer_ = -2;  // looked up once; -1 when the project names no such layer
+  static inline bool rayEveryCheck_ = false;
 };
 
 }  // namespace destruction

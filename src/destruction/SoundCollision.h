@@ -3,10 +3,14 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace destruction {
+
+class DistanceEqualizer;
 
 class SoundCollision : public engine::Component {
  public:
@@ -18,6 +22,10 @@ class SoundCollision : public engine::Component {
   static constexpr float kHardStrikeSpeed = 20.0f;
 
   void OnContactBegin(const engine::physics::Collision& collision) override;
+
+ private:
+  engine::Handle<engine::audio::AudioSource> source_;
+  engine::Handle<DistanceEqualizer> equalizer_;
 };
 
 }  // namespace destruction

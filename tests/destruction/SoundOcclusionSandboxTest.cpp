@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "weapons/ThrowObject.h"
 
 namespace destruction {
@@ -96,8 +97,14 @@ TEST_F(SandboxScene, SomethingBetweenTheWallAndTheCameraMufflesTheBricksBehindIt
   box->size = {200, 200, 0.2f};
   box->ApplyChanges();
   Step();
+  // A hard strike on every brick: a silent brick's muffling is counted as its sound starts.
+  engine::physics::Collision strike;
+  strike.relativeVelocity = {0, 0, 25};
+  strike.relativeSpeed = 25;
   for (engine::SceneObject* b : Bricks()) {
     SCOPED_TRACE(b->name());
+    b->GetComponent<SoundCollision>()->OnContactBegin(strike);
+    EXPECT_TRUE(b->GetComponent<engine::audio::AudioSource>()->isPlaying());
     auto* eq = b->GetComponent<DistanceEqualizer>();
     ASSERT_GE(eq->walls().size(), 1u);
     EXPECT_LE(b->GetComponent<engine::audio::AudioSource>()->volume(), 0.95f);

@@ -202,6 +202,8 @@ TEST_F(SoundOcclusion, SwitchedOffPartsAreLeftAlone) {
   eq->Debugging = false;
   source->SetVolume(0.4f);
   filter->cutoffFrequency = 777.0f;
+  source->SetClip(Tone(2.0f));
+  source->Play();  // a silent source would not be counted at all
   Walls(3);
   Step();
   EXPECT_EQ(eq->walls().size(), 3u);
@@ -221,6 +223,41 @@ TEST_F(SoundOcclusion, AnyColliderOnTheLineCountsButNotTheSpeakersOwn) {
   Step();
   EXPECT_EQ(eq->walls().size(), 1u);
   EXPECT_FLOAT_EQ(source->volume(), 0.95f);
+}
+
+TEST_F(SoundOcclusion, ASilentSourceIsCountedOnlyWhenASoundIsDue) {
+  DistanceEqualizer* eq = Speaker(10.0f, 20.0f);
+  eq->Debugging = false;
+  Walls(2);
+  Step();
+  EXPECT_FLOAT_EQ(eq->lastDistance(), 10.0f);  // the distance is always measured
+  EXPECT_TRUE(eq->walls().empty());
+  EXPECT_EQ(source->volume(), 1.0f);
+  eq->BeforePlay();
+  EXPECT_EQ(eq->walls().size(), 2u);
+  EXPECT_FLOAT_EQ(source->volume(), 0.9f);
+  EXPECT_EQ(filter->cutoffFrequency, ExpectedCutoff(10.0f, 2));
+  eq->BeforePlay();  // nothing left uncounted: the same
+  EXPECT_EQ(eq->walls().size(), 2u);
+
+  // Out of range keeps the last in-range step's values, even when that step went uncounted.
+  eq->transform().SetPosition({0, 0, 12.0f});
+  Step();
+  eq->transform().SetPosition({0, 0, 30.0f});
+  Step();
+  EXPECT_FLOAT_EQ(eq->lastDistance(), 30.0f);
+  eq->BeforePlay();
+  EXPECT_EQ(filter->cutoffFrequency, ExpectedCutoff(12.0f, 2));
+
+  // While it plays, every step is counted.
+  eq->transform().SetPosition({0, 0, 10.0f});
+  source->SetClip(Tone(2.0f));
+  source->Play();
+  Walls(1, 4.0f, 5.0f);
+  Step();
+  EXPECT_EQ(eq->walls().size(), 3u);
+  EXPECT_FLOAT_EQ(source->volume(), 0.85f);
+  EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Info), 0);
 }
 
 TEST_F(SoundOcclusion, WithoutFilterOrListenerTheStepIsSkipped) {
@@ -263,6 +300,7 @@ TEST(SoundOcclusionTuning, OutOfRangeValuesAreSaidAndKept) {
     ASSERT_TRUE(rt.scenes().LoadNow("Odd"));
     rt.Tick(rt.time().fixedDeltaTime());
     auto* eq = rt.Find("Speaker")->GetComponent<DistanceEqualizer>();
+    eq->BeforePlay();  // the speaker is silent: its step is counted when a sound is due
     EXPECT_EQ(eq->WallCutoff, 5.0f);
     EXPECT_EQ(eq->DistanceCutoff, 0.0f);
     for (const char* line : {"DistanceEqualizer on 'Speaker': WallCutoff 5 is outside 0..1",

@@ -287,6 +287,7 @@ void WorldImpl::ApplyParams(BodyData& b) {
   btRigidBody& rb = *b.rb;
 
   if (p.kinematic != b.params.kinematic) {
+    CountFree(b.params.kinematic, p.kinematic);
     b.params = p;
     SetKinematic(b, p.kinematic);
     return;
@@ -337,6 +338,7 @@ void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
   // Freezing a body at rest leaves it asleep, so that it does not wake its neighbours.
   const bool restsFrozen = kinematic && rb.getActivationState() == ISLAND_SLEEPING;
   if (inWorld) world->removeRigidBody(&rb);
+  CountFree(b.params.kinematic, kinematic);
   b.params.kinematic = kinematic;
   b.body->isKinematic = kinematic;
   int flags = rb.getCollisionFlags();
@@ -425,6 +427,7 @@ void WorldImpl::AddBody(RigidBody& body) {
   b->serial = nextSerial++;
   b->index = bodies.size();
   b->params.kinematic = body.isKinematic;
+  if (!body.isKinematic) ++freeBodies;
   btTransform pose = BodyObjectPose(body);
   if (!FromBt(pose.getOrigin()).IsFinite() || !FromBt(pose.getRotation()).IsFinite()) {
     Warn("RigidBody on " + NameOf(body.object()) + " starts at a non-finite pose; it is placed at the origin");
@@ -466,6 +469,7 @@ void WorldImpl::RemoveBody(RigidBody& body) {
   for (JointData* j : std::vector<JointData*>(b->joints)) DropJoint(*j);
   if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
   body.data_ = nullptr;
+  if (!b->params.kinematic) --freeBodies;
   // Its colliders go to the next body up, or become static.
   std::vector<ColliderData*> moving = b->solids;
   moving.insert(moving.end(), b->triggers.begin(), b->triggers.end());

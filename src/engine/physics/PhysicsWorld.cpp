@@ -65,6 +65,7 @@ void PhysicsWorld::SetMeshSource(MeshSource source) { impl_->meshSource = std::m
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+int PhysicsWorld::freeBodyCount() const { return impl_->freeBodies; }
 
 // --- rays ----------------------------------------------------------------------
 
@@ -172,9 +173,21 @@ bool PhysicsWorld::Raycast(common::Vector3 origin, common::Vector3 direction, fl
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(common::Vector3 origin, common::Vector3 direction, float maxDistance,
                                                  common::LayerMask mask, TriggerQuery triggers) const {
   std::vector<RaycastHit> out;
+  RaycastAll(out, origin, direction, maxDistance, mask, triggers);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(std::vector<RaycastHit>& out, common::Vector3 origin, common::Vector3 direction,
+                              float maxDistance, common::LayerMask mask, TriggerQuery triggers) const {
+  out.clear();
   RayArgs a = PrepareRay(*impl_, origin, direction, maxDistance);
-  if (!a.ok) return out;
+  if (!a.ok) return;
   EveryRay cb(*impl_, mask.bits, triggers == TriggerQuery::Include);
+  // Callers that cast every step keep their list; the raw hits reuse one buffer as well (the
+  // game queries from its one thread, and a query never runs inside another).
+  static thread_local std::vector<EveryRay::Hit> scratch;
+  scratch.clear();
+  cb.hits.swap(scratch);
   impl_->world->rayTest(a.from, a.to, cb);
   // Bullet reports in no particular order; nearest first, one hit per collider.
   std::sort(cb.hits.begin(), cb.hits.end(), [](const EveryRay::Hit& x, const EveryRay::Hit& y) {
@@ -189,7 +202,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(common::Vector3 origin, common:
     impl_->FillHit(hit, h.cd, a.from.lerp(a.to, h.fraction), h.normal, h.fraction * a.length);
     out.push_back(hit);
   }
-  return out;
+  cb.hits.swap(scratch);
 }
 
 // --- sphere overlap --------------------------------------------------------------

@@ -90,6 +90,10 @@ class PhysicsWorld : public EngineService {
   std::vector<RaycastHit> RaycastAll(common::Vector3 origin, common::Vector3 direction, float maxDistance = kUnlimited,
                                      common::LayerMask mask = common::LayerMask::DefaultQuery(),
                                      TriggerQuery triggers = TriggerQuery::Include) const;
+  // The same into `out` (cleared first), so a caller that casts every step keeps one list.
+  void RaycastAll(std::vector<RaycastHit>& out, common::Vector3 origin, common::Vector3 direction,
+                  float maxDistance = kUnlimited, common::LayerMask mask = common::LayerMask::DefaultQuery(),
+                  TriggerQuery triggers = TriggerQuery::Include) const;
   // Every collider overlapping the sphere, each on its own (two colliders of one body are two
   // results), in the order the colliders joined the world.
   std::vector<Collider*> SphereOverlap(common::Vector3 centre, float radius,
@@ -110,6 +114,9 @@ class PhysicsWorld : public EngineService {
   const PhysicsSettings& settings() const { return settings_; }
   // Bodies in the world, awake ones and all.
   int bodyCount() const;
+  // Bodies in the world that are not kinematic, asleep or not. While there are none, no query
+  // can meet a free body.
+  int freeBodyCount() const;
   uint64_t stepCount() const;
 
   static constexpr float kUnlimited = 1e30f;

@@ -128,6 +128,52 @@ TEST_F(QueryTest, AllHitsAlongALineOfWallsNearestFirst) {
   EXPECT_EQ(world->RaycastAll({0, 0, 0}, {0, 0, 1}, 7.0f).size(), 2u);
   EXPECT_EQ(world->RaycastAll({0, 0, 0}, {0, 0, 1}, PhysicsWorld::kUnlimited, common::LayerMask::Everything()).size(), 5u);
   EXPECT_TRUE(world->RaycastAll({0, 0, 0}, {0, 0, -1}).empty());
+
+  // Into a kept list: cleared first, then the same hits as a fresh list.
+  std::vector<RaycastHit> kept(7);
+  for (float length : {PhysicsWorld::kUnlimited, 7.0f, 1.0f}) {
+    SCOPED_TRACE(length);
+    world->RaycastAll(kept, {0, 0, 0}, {0, 0, 1}, length);
+    const std::vector<RaycastHit> fresh = world->RaycastAll({0, 0, 0}, {0, 0, 1}, length);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].collider, fresh[i].collider);
+      EXPECT_EQ(kept[i].distance, fresh[i].distance);
+    }
+  }
+  world->RaycastAll(kept, {0, 0, 0}, {0, 0, 0});  // no direction: nothing, and nothing kept
+  EXPECT_TRUE(kept.empty());
+}
+
+// Whatever way a body changes kind or leaves, the count of free bodies follows.
+TEST_F(QueryTest, FreeBodiesAreCountedThroughEveryChangeOfKind) {
+  EXPECT_EQ(world->freeBodyCount(), 0);
+  Box({0, 0, 10}, {4, 4, 1}, false);  // a static collider is no body
+  SceneObject* a = Box({0, 0, 0}, {1, 1, 1}, true);
+  SceneObject* b = Box({3, 0, 0}, {1, 1, 1}, true);
+  EXPECT_EQ(world->freeBodyCount(), 2);
+  a->GetComponent<RigidBody>()->SetKinematic(true);
+  a->GetComponent<RigidBody>()->SetKinematic(true);
+  EXPECT_EQ(world->freeBodyCount(), 1);
+  // A field written directly counts from the next step, when the world takes it.
+  b->GetComponent<RigidBody>()->isKinematic = true;
+  Steps(1);
+  EXPECT_EQ(world->freeBodyCount(), 0);
+  SceneObject* c = rt.CreateObject("Born frozen");
+  c->AddComponent<BoxCollider>();
+  auto* frozen = c->AddComponent<RigidBody>();
+  frozen->SetKinematic(true);
+  EXPECT_EQ(world->freeBodyCount(), 0);
+  frozen->SetKinematic(false);
+  a->GetComponent<RigidBody>()->SetKinematic(false);
+  EXPECT_EQ(world->freeBodyCount(), 2);
+  a->GetComponent<RigidBody>()->SetEnabled(false);
+  EXPECT_EQ(world->freeBodyCount(), 1);
+  a->GetComponent<RigidBody>()->SetEnabled(true);
+  EXPECT_EQ(world->freeBodyCount(), 2);
+  rt.Destroy(c);
+  Steps(1);
+  EXPECT_EQ(world->freeBodyCount(), 1);
 }
 
 TEST_F(QueryTest, CompoundChildrenAreHitAndOverlappedOneByOne) {
