@@ -1,6 +1,8 @@
 // Audio costs against baselines from the same run: what thousands of idle sound sources add to
-// a frame, what the occlusion step adds to the ray cast it is built on, and what the impact-sound
-// kit adds to a brick wall, still and struck (each baseline says what it leaves out).
+// a frame, what the occlusion step adds to the ray cast it is built on, what the impact-sound kit
+// adds to a brick wall, still and struck, and what held pieces' support check adds (each
+// baseline says what it leaves out). On a busy machine the wall times wander; callgrind's
+// instruction counts of RunWallSteps (--toggle-collect) hold still.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "destruction/BodyActivation.h"
 #include "destruction/DWGPhysicsCheck.h"
 #include "destruction/DistanceEqualizer.h"
+#include "destruction/FragmentSplit.h"
 #include "destruction/SoundCollision.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -213,8 +216,38 @@ void BM_StruckWallWithImpactSounds(benchmark::State& state) { StruckWall(state, 
 void BM_StruckWallCountingEveryStep(benchmark::State& state) { StruckWall(state, Kit::CountingEveryStep); }
 void BM_StruckWallBare(benchmark::State& state) { StruckWall(state, Kit::None); }
 
+// Held pre-cut pieces (a crate's worth, 64) standing behind the frozen wall and looking at it,
+// one frame per iteration. With nothing free in the world, the support check has nothing to
+// find; the baseline is the same pieces held (kinematic) without the check, so it leaves out
+// exactly the check's hooks and rays.
+enum class Support { None, Check, RayEveryCheck };
+
+void HeldPieces(benchmark::State& state, Support support) {
+  SandboxWall wall(Kit::None);
+  destruction::FragmentSplit::SetRayEveryCheck(support == Support::RayEveryCheck);
+  for (int i = 0; i < 64; ++i) {
+    engine::SceneObject* p = wall.rt.CreateObject("Piece");
+    p->transform().SetPosition({static_cast<float>(i % 8) * 0.5f - 2.0f, 0.3f + static_cast<float>(i / 8) * 0.5f, 6});
+    auto* box = p->AddComponent<engine::physics::BoxCollider>();
+    box->size = {0.45f, 0.45f, 0.45f};
+    box->ApplyChanges();
+    auto* body = p->AddComponent<engine::physics::RigidBody>();
+    if (support == Support::None) body->SetKinematic(true);
+    else p->AddComponent<destruction::FragmentSplit>();
+  }
+  wall.Step();
+  for (auto _ : state) RunWallSteps(wall, 1);
+  destruction::FragmentSplit::SetRayEveryCheck(false);
+}
+void BM_HeldPiecesWithSupportCheck(benchmark::State& state) { HeldPieces(state, Support::Check); }
+void BM_HeldPiecesRayEveryCheck(benchmark::State& state) { HeldPieces(state, Support::RayEveryCheck); }
+void BM_HeldPiecesWithoutCheck(benchmark::State& state) { HeldPieces(state, Support::None); }
+
 }  // namespace
 
+BENCHMARK(BM_HeldPiecesWithSupportCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldPiecesRayEveryCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldPiecesWithoutCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StruckWallWithImpactSounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StruckWallCountingEveryStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StruckWallBare)->Unit(benchmark::kMillisecond);
@@ -234,5 +267,7 @@ int main(int argc, char** argv) {
        {"occlusion_debug_lines_vs_without", "BM_OcclusionStepWithDebugLines", "BM_OcclusionStep", 2.0},
        {"struck_wall_with_impact_sounds_vs_bare", "BM_StruckWallWithImpactSounds", "BM_StruckWallBare", 1.5},
        {"struck_wall_counting_every_silent_step_vs_bare", "BM_StruckWallCountingEveryStep", "BM_StruckWallBare", 4.0},
-       {"still_wall_with_impact_sounds_vs_bare", "BM_StillWallWithImpactSounds", "BM_StillWallBare", 1.5}});
+       {"still_wall_with_impact_sounds_vs_bare", "BM_StillWallWithImpactSounds", "BM_StillWallBare", 1.5},
+       {"held_pieces_support_check_vs_without", "BM_HeldPiecesWithSupportCheck", "BM_HeldPiecesWithoutCheck", 1.1},
+       {"held_pieces_ray_every_check_vs_without", "BM_HeldPiecesRayEveryCheck", "BM_HeldPiecesWithoutCheck", 4.0}});
 }

@@ -59,8 +59,10 @@ void DistanceEqualizer::OnFixedStep() {
 
 bool DistanceEqualizer::MayBeHeard() const {
   const engine::audio::AudioSource* source = AudioSource.get();
-  // A clip waiting to start on its own is heard from the end of this frame.
-  return source->isPlaying() || (source->playOnAwake() && source->clip());
+  // A source with a clip of its own may be started by anything (Play, play-on-awake), and is
+  // heard from the end of that frame with this step's values; only one-shots on a source
+  // without one go through BeforePlay.
+  return source->isPlaying() || source->clip();
 }
 
 void DistanceEqualizer::BeforePlay() {

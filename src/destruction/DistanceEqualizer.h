@@ -4,10 +4,11 @@
 // listener and drives the source's volume and the cut-off of the object's low-pass filter.
 //
 // A wall holds hundreds of these and nearly all of them are silent, so a source that plays
-// nothing casts no ray: its step only measures the distance and keeps what the count would be
-// taken from. `BeforePlay` (called by whatever is about to start a sound on the source, such as
-// SoundCollision) takes the count for that step, so a sound starts with the volume and cut-off
-// the step gave it. With `Debugging` on, every step is counted, since every step writes its line.
+// nothing and has no clip of its own casts no ray: its step only measures the distance and keeps
+// what the count would be taken from. `BeforePlay` (called by whatever is about to start a
+// one-shot on such a source, as SoundCollision does) takes the count for that step, so the sound
+// starts with the volume and cut-off the step gave it. With `Debugging` on, every step is
+// counted, since every step writes its line.
 #include <string>
 #include <vector>
 

@@ -202,8 +202,7 @@ TEST_F(SoundOcclusion, SwitchedOffPartsAreLeftAlone) {
   eq->Debugging = false;
   source->SetVolume(0.4f);
   filter->cutoffFrequency = 777.0f;
-  source->SetClip(Tone(2.0f));
-  source->Play();  // a silent source would not be counted at all
+  source->SetClip(Tone(2.0f));  // a source with no clip and nothing playing would not be counted
   Walls(3);
   Step();
   EXPECT_EQ(eq->walls().size(), 3u);
@@ -225,7 +224,7 @@ TEST_F(SoundOcclusion, AnyColliderOnTheLineCountsButNotTheSpeakersOwn) {
   EXPECT_FLOAT_EQ(source->volume(), 0.95f);
 }
 
-TEST_F(SoundOcclusion, ASilentSourceIsCountedOnlyWhenASoundIsDue) {
+TEST_F(SoundOcclusion, ASilentSourceWithoutAClipIsCountedOnlyWhenASoundIsDue) {
   DistanceEqualizer* eq = Speaker(10.0f, 20.0f);
   eq->Debugging = false;
   Walls(2);
@@ -249,10 +248,9 @@ TEST_F(SoundOcclusion, ASilentSourceIsCountedOnlyWhenASoundIsDue) {
   eq->BeforePlay();
   EXPECT_EQ(filter->cutoffFrequency, ExpectedCutoff(12.0f, 2));
 
-  // While it plays, every step is counted.
+  // A clip of its own may start at any moment (Play, play-on-awake): every step is counted.
   eq->transform().SetPosition({0, 0, 10.0f});
   source->SetClip(Tone(2.0f));
-  source->Play();
   Walls(1, 4.0f, 5.0f);
   Step();
   EXPECT_EQ(eq->walls().size(), 3u);
