@@ -28,6 +28,7 @@ function(sandbox_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   sandbox_warnings(${name})
+  sandbox_precompiled(${name})
 endfunction()
 
 # sandbox_test(NAME SOURCES... DEPS ...): one gtest binary, its cases registered with ctest.
@@ -38,6 +39,7 @@ function(sandbox_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SANDBOX_TEST_BUILD=1)
   sandbox_warnings(${name})
+  sandbox_precompiled(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SANDBOX_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LP_NUM_THREADS=1")
 endfunction()
