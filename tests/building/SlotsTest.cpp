@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 class SlotsTest : public BuildFixture {
  protected:
   void SetUp() override {
-    dataDir = (fs::temp_directory_path() / ("slots_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
     engine::platform::PlatformOptions o;
     o.dataFolder = dataDir;
     o.watchAppEvents = false;
@@ -42,7 +37,6 @@ class SlotsTest : public BuildFixture {
     placer->objectToPlace = crate;
     Frames(1);
   }
-  void TearDown() override { fs::remove_all(dataDir); }
 
   std::string SlotFile(const std::string& name) const { return dataDir + "/builds/" + name + ".json"; }
   void WriteSlot(const std::string& name, const std::string& text) {
@@ -62,7 +56,8 @@ class SlotsTest : public BuildFixture {
     return out;
   }
 
-  std::string dataDir;
+  test_support::TempFolder data;
+  const std::string dataDir{data.path()};
   engine::render::Camera* cam = nullptr;
   BuildSystem::ObjectPlacer* placer = nullptr;
   BuildHistory* history = nullptr;

@@ -18,10 +18,6 @@ using construction::ConstructionSlots;
 class ConstructionSavesTest : public ConstructionFixture {
  protected:
   void SetUp() override {
-    dataDir = (fs::temp_directory_path() / ("construction_saves_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    fs::remove_all(dataDir);
     engine::platform::PlatformOptions o;
     o.dataFolder = dataDir;
     o.watchAppEvents = false;
@@ -31,7 +27,6 @@ class ConstructionSavesTest : public ConstructionFixture {
     slots = manager->object().AddComponent<ConstructionSlots>();
     Frames(1);
   }
-  void TearDown() override { fs::remove_all(dataDir); }
   // The player's way: a ghost, a tap where it goes, turns, Build.
   SceneObject* BuildByHand(const char* item, Vector3 at, int turns) {
     manager->CreateGhostObject(item);
@@ -41,7 +36,8 @@ class ConstructionSavesTest : public ConstructionFixture {
     Frames(1);
     return built;
   }
-  std::string dataDir;
+  test_support::TempFolder data;
+  const std::string dataDir{data.path()};
   SceneObject* table = nullptr;
   ConstructionHistory* history = nullptr;
   ConstructionSlots* slots = nullptr;
