@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/TestPlatform.h"
 #include "engine/platform/Faults.h"
 #include "building/BuildFixture.h"
 #include "building/BuildHistory.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 class SlotsTest : public BuildFixture {
  protected:
   void SetUp() override {
-    engine::platform::PlatformOptions o;
-    o.dataFolder = dataDir;
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(rt, std::move(o));
+    engine::platform::InstallPlatform(rt, test_support::OnDataFolder(dataDir));
     Ground();
     cam = DownCamera();
     placer = Placer();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TestPlatform.h"
 #include "construction/ConstructionFixture.h"
 #include "construction/ConstructionHistory.h"
 #include "construction/ConstructionSlots.h"
@@ -18,10 +19,7 @@ using construction::ConstructionSlots;
 class ConstructionSavesTest : public ConstructionFixture {
  protected:
   void SetUp() override {
-    engine::platform::PlatformOptions o;
-    o.dataFolder = dataDir;
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(rt, std::move(o));
+    engine::platform::InstallPlatform(rt, test_support::OnDataFolder(dataDir));
     table = Box("Table", "Table", {6, 0.5f, 0}, {2, 1, 2});
     history = manager->object().AddComponent<ConstructionHistory>();
     slots = manager->object().AddComponent<ConstructionSlots>();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestPlatform.h"
 #include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -81,10 +82,7 @@ class MenusFixture : public testing::Test {
     rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_ / "content"));
     engine::ui::RegisterUiTypes(rt_->types());
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = (root_ / "data").string();
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(*rt_, std::move(o));
+    engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(tmp_ / "data"));
     engine::input::InstallInput(*rt_, engine::input::InputSourceKind::Replay);
     engine::render::InstallRenderer(*rt_, engine::render::RenderMode::Null);
     screen.calls.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/TestPlatform.h"
 #include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformServices.h"
@@ -45,10 +46,7 @@ class SaveSystemSetupTest : public testing::Test {
     rt_.reset();
     rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_ / "content"));
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = (root_ / "data").string();
-    o.watchAppEvents = false;
-    store_ = &engine::platform::InstallPlatform(*rt_, std::move(o)).saveStore();
+    store_ = &engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(tmp_ / "data")).saveStore();
     ASSERT_TRUE(rt_->scenes().LoadNow("First"));
     rt_->Tick(1.0f / 60.0f);
   }

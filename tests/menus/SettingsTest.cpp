@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestPlatform.h"
 #include "common/TestRuntime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Faults.h"
@@ -55,10 +56,7 @@ class SettingsTest : public testing::Test {
     rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog());
     engine::ui::RegisterUiTypes(rt_->types());
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions po;
-    po.dataFolder = folder_.path();
-    po.watchAppEvents = false;
-    engine::platform::InstallPlatform(*rt_, std::move(po));
+    engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(folder_.path()));
     engine::render::InstallRenderer(*rt_, engine::render::RenderMode::Null);
 
     auto& rt = *rt_;

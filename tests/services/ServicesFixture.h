@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "common/TestPlatform.h"
 #include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -60,9 +61,7 @@ class ServicesTest : public testing::Test {
     rt_.reset();
     rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(Path("content")));
     services::RegisterServicesTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = Path("data");
-    o.watchAppEvents = false;
+    engine::platform::PlatformOptions o = test_support::OnDataFolder(Path("data"));
     o.linkHandler = linkHandler;
     bridge_ = nullptr;
     if (recordAndroid) {
