@@ -9,6 +9,7 @@
 #include "actors/ActorsTypes.h"
 #include "actors/GameManager.h"
 #include "actors/Guest.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavAgent.h"
@@ -28,7 +29,7 @@ constexpr float kFrame = 1.0f / 50.0f;
 
 class GuestTest : public ::testing::Test {
  protected:
-  GuestTest() : rt({.contentDir = {}, .echoLog = false, .captureLog = true}) {
+  GuestTest() : rt(test_support::CapturedLog("")) {
     engine::nav::RegisterNavTypes(rt.types());
     actors::RegisterActorsTypes(rt.types());
     engine::nav::InstallNav(rt);

@@ -11,6 +11,7 @@
 #include "actors/Screamer.h"
 #include "actors/SoundTriggers.h"
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -26,19 +27,9 @@ namespace {
 using common::Vector3;
 using engine::SceneObject;
 
-engine::RuntimeOptions Options() {
-  engine::RuntimeOptions o;
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  o.contentDir = d ? d : "";
-  o.echoLog = false;
-  o.captureLog = true;
-  return o;
-}
+using HauntedSceneTest = game_host_test::GameHostTest;
 
-TEST(HauntedSceneTest, AWalkThroughBothPadsTheScareAndTheDoor) {
-  engine::Runtime rt(Options());
-  app::RegisterAllTypes(rt.types());
-  app::InstallServices(rt, app::HostMode::Headless);
+TEST_F(HauntedSceneTest, AWalkThroughBothPadsTheScareAndTheDoor) {
   ASSERT_TRUE(rt.scenes().LoadNow("Haunted"));
   ASSERT_TRUE(rt.Service<engine::input::Input>()->LoadReplay(std::string(HAUNTED_REPLAY)));
   // Nothing here looks at the picture; not drawing keeps the walk cheap.

@@ -10,6 +10,7 @@
 #include "actors/Screamer.h"
 #include "actors/SoundTriggers.h"
 #include "actors/Teleport.h"
+#include "common/TestRuntime.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimService.h"
@@ -29,11 +30,6 @@ using engine::SceneObject;
 using engine::audio::AudioClip;
 using engine::audio::AudioSource;
 
-std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 std::shared_ptr<AudioClip> Tone(float seconds) {
   std::vector<float> s(static_cast<std::size_t>(seconds * 22050.0f), 0.25f);
   return AudioClip::FromSamples("tone", s, 1, 22050);
@@ -41,7 +37,7 @@ std::shared_ptr<AudioClip> Tone(float seconds) {
 
 class TriggersTest : public ::testing::Test {
  protected:
-  TriggersTest() : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  TriggersTest() : rt(test_support::CapturedLog()) {
     engine::physics::RegisterPhysicsTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     engine::audio::RegisterAudioTypes(rt.types());

@@ -1,11 +1,8 @@
 // The game loop's frame cap: which rate holds in which state, and what a bad settings file does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 #include "app/FramePacer.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -37,24 +34,14 @@ TEST(FramePacer, TheRateFollowsVerticalSyncTheDisplayAndTheWindowState) {
 }
 
 TEST(FramePacer, TheSettingsFileIsReadAndABadValueKeepsItsDefaultWithAnError) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("frame-pacer-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "config");
-  std::ofstream(dir / "config" / "frames.json") << R"({"capToRefreshRate": false, "fallbackRate": 0, "backgroundRate": 2})";
-  engine::RuntimeOptions o;
-  o.contentDir = dir.string();
-  o.echoLog = false;
-  o.captureLog = true;
-  engine::Runtime rt(o);
+  test_support::TempFolder dir;
+  dir.Write("config/frames.json", R"({"capToRefreshRate": false, "fallbackRate": 0, "backgroundRate": 2})");
+  engine::Runtime rt(test_support::CapturedLog(dir.path()));
   const app::FramePacing p = app::ReadFramePacing(rt);
   EXPECT_FALSE(p.capToRefreshRate);
   EXPECT_EQ(p.backgroundRate, 2);
   EXPECT_EQ(p.fallbackRate, 60);
-  int named = 0;
-  for (const auto& e : rt.log().Entries())
-    if (e.level == common::LogLevel::Error && e.text.find("config/frames.json: /fallbackRate") != std::string::npos) ++named;
-  EXPECT_EQ(named, 1);
-  fs::remove_all(dir);
+  EXPECT_EQ(test_support::CountWith(rt.log(), common::LogLevel::Error, "config/frames.json: /fallbackRate"), 1);
 }
 
 }  // namespace

@@ -3,26 +3,16 @@
 // content and a captured log. The scene tests that play a shipped scene end to end start here.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 
 namespace game_host_test {
 
-inline engine::RuntimeOptions ShippedContentOptions() {
-  engine::RuntimeOptions o;
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  o.contentDir = d ? d : "";
-  o.echoLog = false;
-  o.captureLog = true;
-  return o;
-}
-
 class GameHostTest : public ::testing::Test {
  protected:
-  GameHostTest() : rt(ShippedContentOptions()) {
+  GameHostTest() : rt(test_support::CapturedLog()) {
     app::RegisterAllTypes(rt.types());
     app::InstallServices(rt, app::HostMode::Headless);
   }

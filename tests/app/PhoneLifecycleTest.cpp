@@ -10,6 +10,7 @@
 
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformServices.h"
@@ -21,26 +22,15 @@ namespace fs = std::filesystem;
 class PhoneLifecycleTest : public ::testing::Test {
  protected:
   PhoneLifecycleTest() {
-    folder_ = fs::temp_directory_path() / ("phone_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    engine::RuntimeOptions o;
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    o.contentDir = d ? d : "";
-    o.echoLog = false;
-    o.captureLog = true;
-    rt_ = std::make_unique<engine::Runtime>(o);
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog());
     app::RegisterAllTypes(rt_->types());
-    app::InstallServices(*rt_, app::HostMode::Game, folder_.string(), /*draw=*/false);
+    app::InstallServices(*rt_, app::HostMode::Game, folder_.path(), /*draw=*/false);
     platform_ = rt_->Service<engine::platform::PlatformServices>();
   }
-  ~PhoneLifecycleTest() override {
-    rt_.reset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  ~PhoneLifecycleTest() override { rt_.reset(); }
 
-  fs::path folder_;
+  // Declared first, so the game (which writes into it at the end) is gone before it is removed.
+  test_support::TempFolder folder_;
   std::unique_ptr<engine::Runtime> rt_;
   engine::platform::PlatformServices* platform_ = nullptr;
 };
@@ -68,12 +58,12 @@ TEST_F(PhoneLifecycleTest, TheWayToTheBackgroundWritesPreferencesAndProfile) {
   e.type = SDL_APP_WILLENTERBACKGROUND;
   SDL_PushEvent(&e);
   engine::platform::Preferences stored(rt_->log());
-  stored.Open((folder_ / "preferences.json").string());
+  stored.Open(folder_ / "preferences.json");
   EXPECT_EQ(stored.GetInt("npa", -1), 0);
   EXPECT_EQ(rt_->log().CountLevel(common::LogLevel::Error), 0);
 
   // What a fresh start (after the system killed the game) reads back.
-  engine::platform::SaveStore again(rt_->log(), folder_.string());
+  engine::platform::SaveStore again(rt_->log(), folder_.path());
   ASSERT_TRUE(again.Initialise("Profile.bin"));
   EXPECT_EQ(again.GetInt("level"), 3);
 }

@@ -19,6 +19,7 @@
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "app/SceneDump.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -32,11 +33,6 @@ using Json = nlohmann::json;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kRecordedFrames = 5000;
 constexpr int kThrowEvery = 200;  // 25 throws in the recording
-
-std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
 
 // Every body's pose, in creation order, as the scene dump writes it: equal text, equal poses.
 std::string BodyPoses(const Json& dump, int* bodies) {
@@ -106,8 +102,8 @@ void ThrowPoint(int n, int& x, int& y) {
 }
 
 TEST(ReplayDeterminism, ALiveRecordingOfThrowsReplaysInTheRunnerToTheSamePoseOfEveryBody) {
-  const fs::path dir = fs::temp_directory_path() / ("replay_determinism_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test_support::TempFolder tmp;
+  const fs::path dir = tmp.path();
   fs::create_directories(dir / "data");
   fs::create_directories(dir / "rec");
   HiddenWindow sdl;
@@ -116,7 +112,7 @@ TEST(ReplayDeterminism, ALiveRecordingOfThrowsReplaysInTheRunnerToTheSamePoseOfE
   int liveBodies = 0;
   std::string livePoses;
   {
-    engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog());
     app::RegisterAllTypes(rt.types());
     app::InstallServices(rt, app::HostMode::Game, (dir / "data").string(), /*draw=*/false);
     auto* input = rt.Service<engine::input::Input>();
@@ -182,14 +178,12 @@ TEST(ReplayDeterminism, ALiveRecordingOfThrowsReplaysInTheRunnerToTheSamePoseOfE
   const fs::path replayDump = dir / "replayed.json";
   const std::string command = std::string("\"") + SANDBOX_SCENARIO_RUNNER + "\" --scene Sandbox --nodraw --frames " +
                               std::to_string(kRecordedFrames) + " --replay \"" + recordings[0].string() +
-                              "\" --dump \"" + replayDump.string() + "\" --content \"" + ContentDir() + "\" > \"" +
-                              (dir / "runner.log").string() + "\" 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "runner failed; see its log";
-  std::string runnerLog;
-  {
-    std::ifstream log(dir / "runner.log");
-    runnerLog.assign(std::istreambuf_iterator<char>(log), {});
-  }
+                              "\" --dump \"" + replayDump.string() + "\" --content \"" +
+                              test_support::ShippedContent() + "\" > \"" + (dir / "runner.log").string() + "\" 2>&1";
+  const int status = std::system(command.c_str());
+  // Read before any verdict: the folder, and the runner's log with it, goes when the test ends.
+  const std::string runnerLog = test_support::Slurp((dir / "runner.log").string());
+  ASSERT_EQ(status, 0) << "runner failed:\n" << runnerLog;
   EXPECT_NE(runnerLog.find("scenario: Sandbox ran 5000 frames timed by the replay"), std::string::npos) << runnerLog;
 
   std::ifstream in(replayDump);
@@ -210,7 +204,6 @@ TEST(ReplayDeterminism, ALiveRecordingOfThrowsReplaysInTheRunnerToTheSamePoseOfE
         break;
       }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "building/BuildItem.h"
 #include "building/BuildingTypes.h"
 #include "building/ObjectPlacer.h"
+#include "common/TestRuntime.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -35,15 +36,10 @@ using engine::input::Key;
 constexpr int kGroundLayer = 9;
 constexpr int kPlacedLayer = 11;
 
-inline std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 class BuildFixture : public ::testing::Test {
  protected:
-  explicit BuildFixture(std::string contentDir = ContentDir())
-      : rt({.contentDir = std::move(contentDir), .echoLog = false, .captureLog = true}) {
+  explicit BuildFixture(std::string contentDir = test_support::ShippedContent())
+      : rt(test_support::CapturedLog(std::move(contentDir))) {
     engine::physics::RegisterPhysicsTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     engine::ui::RegisterUiTypes(rt.types());
@@ -150,12 +146,7 @@ class BuildFixture : public ::testing::Test {
       if (o->name() == name && !o->isPrototype() && !o->markedForRemoval()) return o;
     return nullptr;
   }
-  std::vector<std::string> Errors() {
-    std::vector<std::string> out;
-    for (const auto& e : rt.log().Entries())
-      if (e.level == common::LogLevel::Error) out.push_back(e.text);
-    return out;
-  }
+  std::vector<std::string> Errors() { return test_support::LogLines(rt.log(), common::LogLevel::Error); }
 
   engine::Runtime rt;
   engine::input::Input* input = nullptr;

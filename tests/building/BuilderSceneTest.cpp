@@ -57,7 +57,8 @@ TEST_F(BuilderSceneTest, ReplayPlacesThreePivotsTurnsOneRemovesOneAndHidesThePan
   auto* input = rt.Service<engine::input::Input>();
   ASSERT_TRUE(input->LoadReplay(std::string(BUILDER_REPLAY_DIR) + "/BuilderPlay.json"));
   Frames(169);
-  const std::string shot = (std::filesystem::temp_directory_path() / ("builder_" + std::to_string(::getpid()) + ".png")).string();
+  test_support::TempFolder tmp;
+  const std::string shot = tmp / "builder.png";
   ASSERT_TRUE(engine::render::RendererOf(rt).CaptureScreenshot(shot));
   Frames(1);
 
@@ -92,7 +93,6 @@ TEST_F(BuilderSceneTest, ReplayPlacesThreePivotsTurnsOneRemovesOneAndHidesThePan
     var += v * v;
   }
   stbi_image_free(px);
-  std::filesystem::remove(shot);
   EXPECT_GT(std::sqrt(var / count), 10.0) << "the picture is not one flat colour";
 }
 

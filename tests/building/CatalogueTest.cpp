@@ -5,6 +5,7 @@
 
 #include "building/BuildItem.h"
 #include "building/BuildFixture.h"
+#include "common/TestRuntime.h"
 
 namespace building_test {
 namespace {
@@ -56,23 +57,16 @@ TEST_F(CatalogueTest, ListIsValidWithAnyEntryEvenAnInvalidOne) {
   EXPECT_TRUE(list.isValid());
 }
 
-class CatalogueFileTest : public BuildFixture {
+// The content folder comes first, so that it is there before the fixture's runtime reads it
+// and is removed only after that runtime has gone.
+struct CatalogueFolder {
+  test_support::TempFolder content;
+};
+
+class CatalogueFileTest : private CatalogueFolder, public BuildFixture {
  protected:
-  CatalogueFileTest() : BuildFixture(Dir()) {}
-  ~CatalogueFileTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(Dir(), ec);
-  }
-  static std::string Dir() {
-    static const std::string d =
-        (std::filesystem::temp_directory_path() / ("building_catalogue_" + std::to_string(::getpid()))).string();
-    return d;
-  }
-  static void Write(const std::string& rel, const std::string& text) {
-    std::filesystem::path p = std::filesystem::path(Dir()) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
+  CatalogueFileTest() : BuildFixture(content.path()) {}
+  void Write(const std::string& rel, const std::string& text) const { content.Write(rel, text); }
 };
 
 TEST_F(CatalogueFileTest, BadEntriesAreReportedByFileAndEntryAndTheRestLoad) {
@@ -123,7 +117,7 @@ TEST_F(CatalogueFileTest, ACatalogueThatDoesNotParseLeavesTheFieldUnsetWithOneEr
 // Every shipped item is complete: picture, object template and ghost, and the ghosts carry no
 // collider, so the placing ray never meets a ghost.
 TEST(ShippedCatalogueTest, EveryItemIsCompleteAndItsGhostHasNoCollider) {
-  engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog());
   engine::physics::RegisterPhysicsTypes(rt.types());
   engine::render::RegisterRenderTypes(rt.types());
   engine::render::InstallRenderer(rt, engine::render::RenderMode::Null);

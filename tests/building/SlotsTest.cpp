@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/TestPlatform.h"
 #include "engine/platform/Faults.h"
 #include "building/BuildFixture.h"
 #include "building/BuildHistory.h"
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 class SlotsTest : public BuildFixture {
  protected:
   void SetUp() override {
-    dataDir = (fs::temp_directory_path() / ("slots_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
-    engine::platform::PlatformOptions o;
-    o.dataFolder = dataDir;
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(rt, std::move(o));
+    engine::platform::InstallPlatform(rt, test_support::OnDataFolder(dataDir));
     Ground();
     cam = DownCamera();
     placer = Placer();
@@ -42,7 +35,6 @@ class SlotsTest : public BuildFixture {
     placer->objectToPlace = crate;
     Frames(1);
   }
-  void TearDown() override { fs::remove_all(dataDir); }
 
   std::string SlotFile(const std::string& name) const { return dataDir + "/builds/" + name + ".json"; }
   void WriteSlot(const std::string& name, const std::string& text) {
@@ -62,7 +54,8 @@ class SlotsTest : public BuildFixture {
     return out;
   }
 
-  std::string dataDir;
+  test_support::TempFolder data;
+  const std::string dataDir{data.path()};
   engine::render::Camera* cam = nullptr;
   BuildSystem::ObjectPlacer* placer = nullptr;
   BuildHistory* history = nullptr;

@@ -18,10 +18,6 @@ using nlohmann::json;
 
 class RampAssetTest : public ::testing::Test {
  protected:
-  RampAssetTest() : dir(std::filesystem::temp_directory_path() / ("ramp-test-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir);
-  }
-  ~RampAssetTest() override { std::filesystem::remove_all(dir); }
   static std::shared_ptr<engine::render::Texture> Decode(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -30,7 +26,8 @@ class RampAssetTest : public ::testing::Test {
     EXPECT_TRUE(t) << error;
     return t;
   }
-  std::filesystem::path dir;
+  test_support::TempFolder tmp;
+  const std::filesystem::path dir{tmp.path()};
 };
 
 TEST_F(RampAssetTest, DefaultsAreAWhiteRowOfSixteen) {
@@ -133,7 +130,7 @@ TEST_F(RampAssetTest, ABadFileGivesOneErrorNamingTheFileAndTheField) {
 }
 
 TEST_F(RampAssetTest, TheShippedExplosionRampMatchesItsTexture) {
-  const std::filesystem::path content = ContentDir();
+  const std::filesystem::path content = test_support::ShippedContent();
   std::string error;
   auto ramp = RampAsset::Load((content / "ramps/explosion.json").string(), "ramps/explosion.json", error);
   ASSERT_TRUE(ramp) << error;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "actors/ActorsTypes.h"
+#include "common/TestRuntime.h"
 #include "construction/ConstructionManager.h"
 #include "construction/ConstructionObject.h"
 #include "construction/ConstructionTypes.h"
@@ -40,7 +41,7 @@ using engine::input::InputEvent;
 
 class ConstructionFixture : public ::testing::Test {
  protected:
-  ConstructionFixture() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
+  ConstructionFixture() : rt(test_support::CapturedLog()) {
     engine::physics::RegisterPhysicsTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     engine::ui::RegisterUiTypes(rt.types());
@@ -84,10 +85,6 @@ class ConstructionFixture : public ::testing::Test {
   }
   ~ConstructionFixture() override { ConstructionManager::constructionMode = false; }
 
-  static std::string Content() {
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    return d ? d : "";
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Tick(1.0f / 60.0f);
   }
@@ -130,11 +127,7 @@ class ConstructionFixture : public ::testing::Test {
       if (o->name() == name && !o->isPrototype()) ++n;
     return n;
   }
-  bool Logged(const std::string& text) {
-    for (const auto& e : rt.log().Entries())
-      if (e.text == text) return true;
-    return false;
-  }
+  bool Logged(const std::string& text) { return rt.log().Contains(text); }
 
   engine::Runtime rt;
   engine::input::Input* input = nullptr;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TestPlatform.h"
 #include "construction/ConstructionFixture.h"
 #include "construction/ConstructionHistory.h"
 #include "construction/ConstructionSlots.h"
@@ -18,20 +19,12 @@ using construction::ConstructionSlots;
 class ConstructionSavesTest : public ConstructionFixture {
  protected:
   void SetUp() override {
-    dataDir = (fs::temp_directory_path() / ("construction_saves_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    fs::remove_all(dataDir);
-    engine::platform::PlatformOptions o;
-    o.dataFolder = dataDir;
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(rt, std::move(o));
+    engine::platform::InstallPlatform(rt, test_support::OnDataFolder(dataDir));
     table = Box("Table", "Table", {6, 0.5f, 0}, {2, 1, 2});
     history = manager->object().AddComponent<ConstructionHistory>();
     slots = manager->object().AddComponent<ConstructionSlots>();
     Frames(1);
   }
-  void TearDown() override { fs::remove_all(dataDir); }
   // The player's way: a ghost, a tap where it goes, turns, Build.
   SceneObject* BuildByHand(const char* item, Vector3 at, int turns) {
     manager->CreateGhostObject(item);
@@ -41,7 +34,8 @@ class ConstructionSavesTest : public ConstructionFixture {
     Frames(1);
     return built;
   }
-  std::string dataDir;
+  test_support::TempFolder data;
+  const std::string dataDir{data.path()};
   SceneObject* table = nullptr;
   ConstructionHistory* history = nullptr;
   ConstructionSlots* slots = nullptr;

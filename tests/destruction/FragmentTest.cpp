@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TestRuntime.h"
 #include "destruction/FragmentSplit.h"
 #include "engine/render/Material.h"
 #include "weapons/GameFixture.h"
@@ -76,12 +77,13 @@ TEST_F(FragmentTest, StrikesReleaseFromOneAndAHalfUnlessTheStrikerIsAFragment) {
 
 TEST_F(FragmentTest, WithoutAFragmentLayerNoStrikerIsExcluded) {
   // A project whose layer table names no "Fragment" layer.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("no_fragment_layer_" + std::to_string(::getpid()));
+  test_support::TempFolder tmp;
+  const std::filesystem::path dir{tmp.path()};
   std::filesystem::create_directories(dir / "config");
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "config" / "layers.json") << R"({"layers": {"0": "Default", "8": "Rubble"}})";
   std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": []})";
-  engine::Runtime bare({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+  engine::Runtime bare(test_support::CapturedLog(dir.string()));
   ASSERT_EQ(bare.layers().NameToLayer("Fragment"), -1);
   RegisterPhysicsTypes(bare.types());
   InstallPhysics(bare);
@@ -92,7 +94,6 @@ TEST_F(FragmentTest, WithoutAFragmentLayerNoStrikerIsExcluded) {
   striker->SetLayer(8);
   p->OnContactBegin(Strike(2.0f, striker));
   EXPECT_FALSE(o->GetComponent<RigidBody>()->isKinematic);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FragmentTest, OnlyAFreeBodyBehindBreaksThePiece) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
 #include "destruction/PropSwaps.h"
 #include "engine/core/Runtime.h"
@@ -28,16 +29,9 @@ using engine::SceneObject;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string Content() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
-class PropsSceneTest : public ::testing::Test {
+class PropsSceneTest : public game_host_test::GameHostTest {
  protected:
-  PropsSceneTest() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
+  PropsSceneTest() {
     // Nothing here looks at the picture (the scenario test does): the null renderer keeps the
     // cameras, their rays and the screen size, and draws nothing.
     engine::render::InstallRenderer(rt, engine::render::RenderMode::Null);
@@ -57,7 +51,6 @@ class PropsSceneTest : public ::testing::Test {
     for (const auto& e : rt.log().Entries()) EXPECT_NE(e.level, common::LogLevel::Error) << e.text;
   }
 
-  engine::Runtime rt;
   int ran_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
 #include "destruction/DWGPhysicsCheck.h"
 #include "destruction/DistanceEqualizer.h"
@@ -24,15 +25,7 @@
 namespace destruction {
 namespace {
 
-struct SandboxScene : ::testing::Test {
-  SandboxScene() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-  }
-  static std::string Content() {
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    return d ? d : "";
-  }
+struct SandboxScene : game_host_test::GameHostTest {
   // Wall bricks, whole and half: what the wall kit freezes.
   std::vector<engine::SceneObject*> Bricks() {
     std::vector<engine::SceneObject*> out;
@@ -47,7 +40,6 @@ struct SandboxScene : ::testing::Test {
   }
   void Step() { rt.Tick(rt.time().fixedDeltaTime()); }
 
-  engine::Runtime rt;
 };
 
 TEST_F(SandboxScene, EveryBrickCarriesItsImpactSoundAndTheCameraHears) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "common/TestRuntime.h"
 #include "destruction/DestructionAudioTypes.h"
 #include "destruction/DistanceEqualizer.h"
 #include "destruction/SoundCollision.h"
@@ -30,11 +31,6 @@ using engine::audio::AudioListener;
 using engine::audio::AudioLowPassFilter;
 using engine::audio::AudioSource;
 
-std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 std::shared_ptr<AudioClip> Tone(float seconds) {
   std::vector<float> s(static_cast<std::size_t>(seconds * 22050.0f));
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.4f * std::sin(static_cast<float>(i) * 0.2f);
@@ -50,7 +46,7 @@ float ExpectedCutoff(float d, int walls, float start = 10.0f, float wallCutoff =
 
 // A listener at the origin and a speaker on the z axis; walls are thin static boxes between.
 struct OcclusionScene {
-  OcclusionScene() : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  OcclusionScene() : rt(test_support::CapturedLog()) {
     engine::audio::RegisterAudioTypes(rt.types());
     engine::physics::RegisterPhysicsTypes(rt.types());
     RegisterDestructionAudioTypes(rt.types());
@@ -277,7 +273,8 @@ TEST_F(SoundOcclusion, WithoutFilterOrListenerTheStepIsSkipped) {
 // Tuning outside its range is scene data like any other: used as it is, and said once.
 TEST(SoundOcclusionTuning, OutOfRangeValuesAreSaidAndKept) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("occlusion-range-content-" + std::to_string(::getpid()));
+  test_support::TempFolder tmp;
+  const fs::path dir{tmp.path()};
   fs::create_directories(dir / "scenes");
   { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Odd"]})"; }
   {
@@ -290,7 +287,7 @@ TEST(SoundOcclusionTuning, OutOfRangeValuesAreSaidAndKept) {
     ]})";
   }
   {
-    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog(dir.string()));
     engine::audio::RegisterAudioTypes(rt.types());
     RegisterDestructionAudioTypes(rt.types());
     engine::physics::InstallPhysics(rt);
@@ -308,7 +305,6 @@ TEST(SoundOcclusionTuning, OutOfRangeValuesAreSaidAndKept) {
     // The step used them as they are: 14 units past the start, no distance muffling at all.
     EXPECT_EQ(eq->distanceTerm(), 22000.0f);
   }
-  fs::remove_all(dir);
 }
 
 // --- impacts -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/TestRuntime.h"
 #include "destruction/DestructionAudioTypes.h"
 #include "destruction/DistanceEqualizer.h"
 #include "engine/audio/AudioListener.h"
@@ -38,8 +39,7 @@ TEST(SoundOcclusionByEar, TwoWallsTakeHighFrequenciesAway) {
   std::string file;
   float openCutoff = 0, walledCutoff = 0;
   {
-    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-    engine::Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog());
     engine::audio::RegisterAudioTypes(rt.types());
     engine::physics::RegisterPhysicsTypes(rt.types());
     RegisterDestructionAudioTypes(rt.types());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
@@ -23,16 +24,8 @@ namespace {
 
 using engine::input::InputEvent;
 
-struct GameAudio : ::testing::Test {
-  GameAudio() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-    input = rt.Service<engine::input::Input>();
-  }
-  static std::string Content() {
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    return d ? d : "";
-  }
+struct GameAudio : game_host_test::GameHostTest {
+  GameAudio() { input = rt.Service<engine::input::Input>(); }
   void Frame() { rt.Tick(1.0f / 60.0f); }
   void Tap(common::Vector2 at) {
     input->Queue(InputEvent::TouchDown(0, at));
@@ -52,7 +45,6 @@ struct GameAudio : ::testing::Test {
     return music ? music->GetComponent<engine::audio::AudioSource>() : nullptr;
   }
 
-  engine::Runtime rt;
   engine::input::Input* input = nullptr;
 };
 

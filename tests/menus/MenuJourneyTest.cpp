@@ -12,7 +12,9 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -30,21 +32,8 @@ namespace {
 
 using engine::input::InputEvent;
 
-struct MenuJourney : ::testing::Test {
-  MenuJourney() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-    input = rt.Service<engine::input::Input>();
-    shot = std::filesystem::temp_directory_path() / ("menu_journey_" + std::to_string(::getpid()) + ".png");
-  }
-  ~MenuJourney() override {
-    std::error_code ec;
-    std::filesystem::remove(shot, ec);
-  }
-  static std::string Content() {
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    return d ? d : "";
-  }
+struct MenuJourney : game_host_test::GameHostTest {
+  MenuJourney() { input = rt.Service<engine::input::Input>(); }
   void Frame() { rt.Tick(1.0f / 60.0f); }
   // A finger's tap on the middle of a laid-out control; the press ends two frames later.
   void Tap(engine::SceneObject* control) {
@@ -69,9 +58,9 @@ struct MenuJourney : ::testing::Test {
     return 1.0 - static_cast<double>(commonest) / (w * h);
   }
 
-  engine::Runtime rt;
   engine::input::Input* input = nullptr;
-  std::filesystem::path shot;
+  test_support::TempFolder folder;
+  const std::string shot = folder / "journey.png";
 };
 
 TEST_F(MenuJourney, EveryGameSceneIsReachedFromTheMenuShowsItsFirstFrameAndLeadsBack) {
@@ -92,9 +81,9 @@ TEST_F(MenuJourney, EveryGameSceneIsReachedFromTheMenuShowsItsFirstFrameAndLeads
     ASSERT_EQ(rt.scenes().activeSceneName(), scene);
     // A full-screen test advert may open over the scene; a player would close it first.
     if (engine::SceneObject* ads = rt.Find("Adverts")) ads->SetActive(false);
-    ASSERT_TRUE(engine::render::RendererOf(rt).CaptureScreenshot(shot.string()));
+    ASSERT_TRUE(engine::render::RendererOf(rt).CaptureScreenshot(shot));
     Frame();
-    EXPECT_GT(VariedShare(shot.string()), 0.02) << "the first frame is blank";
+    EXPECT_GT(VariedShare(shot), 0.02) << "the first frame is blank";
 
     Menu* menu = rt.FindObjectOfType<Menu>();
     ASSERT_NE(menu, nullptr) << "the scene has no in-game menu";

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TestPlatform.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -57,44 +59,30 @@ struct RecordingScreen : engine::render::ScreenBackend {
 class MenusFixture : public testing::Test {
  protected:
   MenusFixture() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("menus_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "content" / "scenes");
     std::filesystem::create_directories(root_ / "data");
     Write("content/scenes/build.json", R"({"scenes": ["Loading", "Menu"]})");
     Write("content/scenes/Loading.json", R"({"objects": []})");
     Write("content/scenes/Menu.json", R"({"objects": []})");
-    std::filesystem::create_directories(root_ / "content" / "config");
-    if (const char* content = std::getenv("SANDBOX_CONTENT_DIR"))
-      for (const char* file : {"game.json", "input.json"})
-        std::filesystem::copy_file(std::filesystem::path(content) / "config" / file, root_ / "content" / "config" / file);
+    for (const char* file : {"config/game.json", "config/input.json"})
+      tmp_.CopyShipped(file, std::string("content/") + file);
     menus::ItemM::ResetStates();
   }
   ~MenusFixture() override {
     // The log of a failed case, to see what it said.
-    if (rt_ && HasFailure())
-      for (const auto& e : rt_->log().Entries()) std::fprintf(stderr, "  log: %s\n", e.text.c_str());
+    if (rt_ && HasFailure()) test_support::PrintLog(rt_->log());
     rt_.reset();
     menus::ItemM::ResetStates();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
-  void Write(const std::string& rel, const std::string& text) const { std::ofstream(root_ / rel) << text; }
+  void Write(const std::string& rel, const std::string& text) const { tmp_.Write(rel, text); }
 
   // A new start of the game; the class-wide states start afresh as in a new process.
   engine::Runtime& Start() {
     rt_.reset();
     menus::ItemM::ResetStates();
-    rt_ = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = (root_ / "content").string(), .echoLog = false, .captureLog = true});
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_ / "content"));
     engine::ui::RegisterUiTypes(rt_->types());
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = (root_ / "data").string();
-    o.watchAppEvents = false;
-    engine::platform::InstallPlatform(*rt_, std::move(o));
+    engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(tmp_ / "data"));
     engine::input::InstallInput(*rt_, engine::input::InputSourceKind::Replay);
     engine::render::InstallRenderer(*rt_, engine::render::RenderMode::Null);
     screen.calls.clear();
@@ -114,7 +102,8 @@ class MenusFixture : public testing::Test {
   }
   std::string prefsPath() const { return rt_->Service<engine::platform::PlatformServices>()->preferences().path(); }
 
-  std::filesystem::path root_;
+  test_support::TempFolder tmp_;
+  const std::filesystem::path root_{tmp_.path()};
   std::unique_ptr<engine::Runtime> rt_;
   RecordingScreen screen;
 };

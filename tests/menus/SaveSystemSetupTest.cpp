@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "common/TestPlatform.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformServices.h"
 #include "menus/MenuTypes.h"
@@ -22,26 +24,16 @@ using engine::platform::DecodeDataState;
 class SaveSystemSetupTest : public testing::Test {
  protected:
   SaveSystemSetupTest() {
-    root_ = fs::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()) + "_" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "content" / "scenes");
     fs::create_directories(root_ / "data");
-    fs::create_directories(root_ / "content" / "config");
-    if (const char* content = std::getenv("SANDBOX_CONTENT_DIR"))
-      fs::copy_file(fs::path(content) / "config" / "game.json", root_ / "content" / "config" / "game.json");
+    tmp_.CopyShipped("config/game.json", "content/config/game.json");
     Write("content/scenes/build.json", R"({"scenes": ["First", "Second", "Plain"]})");
     Write("content/scenes/Plain.json", R"({"objects": [{"name": "Nothing to keep"}]})");
     Write("content/scenes/Second.json",
           R"({"objects": [{"name": "Late profile", "components": [
                {"type": "SaveSystemSetup", "fields": {"fileName": "Other.bin"}}]}]})");
   }
-  ~SaveSystemSetupTest() override {
-    rt_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+  ~SaveSystemSetupTest() override { rt_.reset(); }
+  void Write(const std::string& rel, const std::string& text) { tmp_.Write(rel, text); }
   // The first scene holds the profile's owner, kept across loads or not.
   void FirstScene(bool keep) {
     Write("content/scenes/First.json",
@@ -52,13 +44,9 @@ class SaveSystemSetupTest : public testing::Test {
   // A new start of the game, in the first scene.
   void Start() {
     rt_.reset();
-    rt_ = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = (root_ / "content").string(), .echoLog = false, .captureLog = true});
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_ / "content"));
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = (root_ / "data").string();
-    o.watchAppEvents = false;
-    store_ = &engine::platform::InstallPlatform(*rt_, std::move(o)).saveStore();
+    store_ = &engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(tmp_ / "data")).saveStore();
     ASSERT_TRUE(rt_->scenes().LoadNow("First"));
     rt_->Tick(1.0f / 60.0f);
   }
@@ -71,7 +59,8 @@ class SaveSystemSetupTest : public testing::Test {
   }
   int Errors() const { return rt_->log().CountLevel(common::LogLevel::Error); }
 
-  fs::path root_;
+  test_support::TempFolder tmp_;
+  const fs::path root_{tmp_.path()};
   std::unique_ptr<engine::Runtime> rt_;
   engine::platform::SaveStore* store_ = nullptr;
 };

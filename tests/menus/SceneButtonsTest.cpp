@@ -50,11 +50,7 @@ using SceneButtonsMenu = menus_test::MenusFixture;
 TEST_F(SceneButtonsMenu, EachGameSceneGetsAButtonWithItsPictureOrItsNameAndOneWarning) {
   Write("content/scenes/build.json", R"({"scenes": ["Loading", "Menu", "Alpha", "Settings", "Beta"]})");
   Write("content/scenes/Beta.json", R"({"objects": []})");
-  std::filesystem::create_directories(root_ / "content" / "templates");
-  std::filesystem::create_directories(root_ / "content" / "textures" / "scenes");
-  if (const char* content = std::getenv("SANDBOX_CONTENT_DIR"))
-    std::filesystem::copy_file(std::filesystem::path(content) / "textures" / "brick.png",
-                               root_ / "content" / "textures" / "scenes" / "Alpha.png");
+  tmp_.CopyShipped("textures/brick.png", "content/textures/scenes/Alpha.png");
   Write("content/templates/SceneButton.json", R"({"name": "Scene button", "active": false, "components": [
       {"type": "RectLayout"}, {"type": "Button"}], "children": [
       {"name": "Picture", "components": [{"type": "RectLayout"}, {"type": "Image"}]},

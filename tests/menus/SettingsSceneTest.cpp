@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/GameHostFixture.h"
 #include "app/GameTypes.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -30,16 +31,8 @@ namespace {
 
 using engine::input::InputEvent;
 
-struct SettingsScene : ::testing::Test {
-  SettingsScene() : rt({.contentDir = Content(), .echoLog = false, .captureLog = true}) {
-    app::RegisterAllTypes(rt.types());
-    app::InstallServices(rt, app::HostMode::Headless);
-    input = rt.Service<engine::input::Input>();
-  }
-  static std::string Content() {
-    const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-    return d ? d : "";
-  }
+struct SettingsScene : game_host_test::GameHostTest {
+  SettingsScene() { input = rt.Service<engine::input::Input>(); }
   std::string FilePath() const { return rt.Service<engine::platform::PlatformServices>()->DataPath("gamesettings.json"); }
   std::string FileText() const {
     std::ifstream in(FilePath(), std::ios::binary);
@@ -69,7 +62,6 @@ struct SettingsScene : ::testing::Test {
   }
   int Errors() { return rt.log().CountLevel(common::LogLevel::Error); }
 
-  engine::Runtime rt;
   engine::input::Input* input = nullptr;
 };
 

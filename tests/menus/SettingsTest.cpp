@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TestPlatform.h"
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Faults.h"
 #include "engine/core/Runtime.h"
@@ -45,35 +47,16 @@ const char* kDefaultsFile =
 
 class SettingsTest : public testing::Test {
  protected:
-  SettingsTest() {
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("settings_test_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  ~SettingsTest() override {
-    rt_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
+  ~SettingsTest() override { rt_.reset(); }
 
   // A fresh runtime (a new start of the game) with the screen's controls as a scene sets them
   // up; the manager is enabled last.
   void Start() {
     rt_.reset();
-    engine::RuntimeOptions o;
-    o.echoLog = false;
-    o.captureLog = true;
-    o.contentDir = std::string(std::getenv("SANDBOX_CONTENT_DIR") ? std::getenv("SANDBOX_CONTENT_DIR") : "");
-    rt_ = std::make_unique<engine::Runtime>(o);
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog());
     engine::ui::RegisterUiTypes(rt_->types());
     menus::RegisterMenuTypes(rt_->types());
-    engine::platform::PlatformOptions po;
-    po.dataFolder = folder_;
-    po.watchAppEvents = false;
-    engine::platform::InstallPlatform(*rt_, std::move(po));
+    engine::platform::InstallPlatform(*rt_, test_support::OnDataFolder(folder_.path()));
     engine::render::InstallRenderer(*rt_, engine::render::RenderMode::Null);
 
     auto& rt = *rt_;
@@ -106,7 +89,7 @@ class SettingsTest : public testing::Test {
   }
 
   engine::render::Renderer& renderer() { return engine::render::RendererOf(*rt_); }
-  std::string FilePath() const { return folder_ + "/gamesettings.json"; }
+  std::string FilePath() const { return folder_ / "gamesettings.json"; }
   std::string FileText() const {
     std::ifstream in(FilePath(), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,7 +101,7 @@ class SettingsTest : public testing::Test {
     manager->object().SetActive(true);
   }
 
-  std::string folder_;
+  test_support::TempFolder folder_;
   std::unique_ptr<engine::Runtime> rt_;
   Toggle* toggle = nullptr;
   Dropdown* resolution = nullptr;
@@ -256,7 +239,7 @@ TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
-    for (const auto& e : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(folder_.path())) std::filesystem::remove_all(e.path());
     WriteFile(c.text);
     Start();
     EXPECT_EQ(Errors(), 1);
@@ -270,7 +253,7 @@ TEST_F(SettingsTest, ABadFileLeavesTheDefaultsAndIsKeptUntilApply) {
     apply->Click();
     EXPECT_EQ(FileText(), kDefaultsFile);
     int kept = 0;
-    for (const auto& e : std::filesystem::directory_iterator(folder_))
+    for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
       if (e.path().filename() != "gamesettings.json") {
         std::ifstream in(e.path(), std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.text);
@@ -324,7 +307,7 @@ TEST_F(SettingsTest, AFileTooLargeToBeSettingsIsRefusedAndKeptAsideOnApply) {
   apply->Click();
   EXPECT_EQ(FileText(), kDefaultsFile);
   int kept = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder_))
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
     if (e.path().filename() != "gamesettings.json") {
       std::ifstream in(e.path(), std::ios::binary);
       kept += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == deep ? 1 : 0;
@@ -347,7 +330,7 @@ TEST_F(SettingsTest, AnUnreadableFileIsReportedOnceAndApplyStillSaves) {
   EXPECT_EQ(FileText(), kDefaultsFile);
   // What stood in the way is kept aside, with what it held.
   int kept = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder_))
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
     if (e.is_directory()) kept += std::filesystem::exists(e.path() / "inside") ? 1 : 0;
   EXPECT_EQ(kept, 1);
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "common/TestPlatform.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PlatformServices.h"
@@ -28,13 +30,7 @@ namespace fs = std::filesystem;
 class ServicesTest : public testing::Test {
  protected:
   ServicesTest() {
-    root_ = fs::temp_directory_path() /
-            ("services_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "content" / "scenes");
-    fs::create_directories(root_ / "content" / "config");
-    fs::create_directories(root_ / "data");
+    fs::create_directories(Path("data"));
     Write("content/scenes/build.json", R"({"scenes": ["Loading", "Next"]})");
     Write("content/scenes/Loading.json", R"({"objects": []})");
     Write("content/scenes/Next.json", R"({"objects": [{"name": "Next scene"}]})");
@@ -42,18 +38,11 @@ class ServicesTest : public testing::Test {
     services::Ads::ResetLoadCount();
     services::InterstitialAds::ResetLoadCount();
   }
-  ~ServicesTest() override {
-    rt_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  ~ServicesTest() override { rt_.reset(); }
 
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(root_ / rel);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
+  void Write(const std::string& rel, const std::string& text) { tmp_.Write(rel, text); }
+  std::string Read(const std::string& rel) const { return tmp_.Read(rel); }
+  std::string Path(const std::string& rel) const { return tmp_ / rel; }
 
   void SetAdvertLoad(double seconds) {
     Write("content/config/game.json",
@@ -70,12 +59,9 @@ class ServicesTest : public testing::Test {
   // `recordAndroid`: a recording bridge stands in for Android's Java side (see android()).
   engine::Runtime& Start(const std::string& linkHandler = {}, bool recordAndroid = false) {
     rt_.reset();
-    rt_ = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = Path("content"), .echoLog = false, .captureLog = true});
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(Path("content")));
     services::RegisterServicesTypes(rt_->types());
-    engine::platform::PlatformOptions o;
-    o.dataFolder = Path("data");
-    o.watchAppEvents = false;
+    engine::platform::PlatformOptions o = test_support::OnDataFolder(Path("data"));
     o.linkHandler = linkHandler;
     bridge_ = nullptr;
     if (recordAndroid) {
@@ -113,7 +99,7 @@ class ServicesTest : public testing::Test {
   }
   int Errors() const { return rt_->log().CountLevel(common::LogLevel::Error); }
 
-  fs::path root_;
+  test_support::TempFolder tmp_;
   std::unique_ptr<engine::Runtime> rt_;
   engine::platform::PlatformServices* platform_ = nullptr;
   engine::platform::RecordingAndroidBridge* bridge_ = nullptr;

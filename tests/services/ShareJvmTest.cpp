@@ -16,8 +16,6 @@ class ShareJvmTest : public ServicesTest {
     std::string why;
     vm_ = platform_test::TestJavaVm(&why);
     if (!vm_) GTEST_SKIP() << why;
-    bridgeLog_.SetEcho(false);
-    bridgeLog_.SetCapture(true);
   }
   // A start of the game whose bridge reaches the VM, with the activity on the data folder
   // (SDL's data folder on Android is the app's files folder).
@@ -48,7 +46,7 @@ class ShareJvmTest : public ServicesTest {
   int BridgeErrors() const { return bridgeLog_.CountLevel(common::LogLevel::Error); }
 
   JavaVM* vm_ = nullptr;
-  common::Log bridgeLog_;
+  common::Log bridgeLog_ = test_support::QuietLog();
 };
 
 // The picture leaves the game as a content address of the file provider, with read permission

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/ActorsTypes.h"
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -25,14 +26,9 @@ using engine::SceneObject;
 using engine::input::InputEvent;
 using engine::input::Key;
 
-inline std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 class TimeFixture : public ::testing::Test {
  protected:
-  TimeFixture() : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  TimeFixture() : rt(test_support::CapturedLog()) {
     engine::physics::RegisterPhysicsTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     engine::nav::RegisterNavTypes(rt.types());

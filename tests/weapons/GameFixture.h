@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera/CameraTypes.h"
+#include "common/TestRuntime.h"
 #include "destruction/DestructionTypes.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -22,14 +23,9 @@ using common::Vector3;
 using engine::SceneObject;
 using namespace engine::physics;
 
-inline std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 class GameFixture : public ::testing::Test {
  protected:
-  GameFixture() : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  GameFixture() : rt(test_support::CapturedLog()) {
     RegisterPhysicsTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     weapons::RegisterWeaponsTypes(rt.types());

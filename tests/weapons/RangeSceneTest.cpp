@@ -220,7 +220,8 @@ TEST_F(RangeSceneTest, EveryWeaponFiredOnceHasItsEffect) {
   EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 0);
 
   // The picture: the scene drawn, not a blank screen.
-  const std::string shot = (std::filesystem::path(::testing::TempDir()) / "range.png").string();
+  test_support::TempFolder tmp;
+  const std::string shot = tmp / "range.png";
   Look(true);
   ASSERT_TRUE(engine::render::RendererOf(rt).CaptureScreenshot(shot));
   Frames(1);

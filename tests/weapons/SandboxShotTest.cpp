@@ -74,12 +74,6 @@ struct Image {
 
 class SandboxShotTest : public game_host_test::GameHostTest {
  protected:
-  SandboxShotTest() {
-    shots = std::filesystem::path(::testing::TempDir()) / "sandbox_shot";
-    std::filesystem::create_directories(shots);
-  }
-
-
   void Frame() {
     rt.Tick(kFrame);
     ++frame;
@@ -190,7 +184,8 @@ class SandboxShotTest : public game_host_test::GameHostTest {
   }
 
   engine::render::Camera* camera = nullptr;
-  std::filesystem::path shots;
+  test_support::TempFolder tmp;
+  const std::filesystem::path shots{tmp.path()};
   int frame = 0;
   int64_t frame0 = 0;
   engine::input::ReplayScript script;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/TestRuntime.h"
 #include "engine/anim/AnimService.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
@@ -28,27 +29,17 @@ class Fader : public engine::Component {
 class AnimTest : public testing::Test {
  protected:
   AnimTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("anim_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "anim");
     Write("scenes/build.json", R"({"scenes": ["First"]})");
     Write("scenes/First.json", R"({"objects": []})");
-    rt_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir_.path()));
     rt_->types().Register<Fader>("Fader");
     engine::anim::RegisterAnimTypes(rt_->types());
     engine::anim::InstallAnim(*rt_);
   }
-  ~AnimTest() override {
-    rt_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~AnimTest() override { rt_.reset(); }
 
-  void Write(const std::string& rel, const std::string& text) {
-    std::filesystem::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { dir_.Write(rel, text); }
   engine::Runtime& rt() { return *rt_; }
   common::Log& log() { return rt_->log(); }
 
@@ -66,7 +57,7 @@ class AnimTest : public testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += step) rt_->Tick(step);
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder dir_;
   std::unique_ptr<engine::Runtime> rt_;
 };
 

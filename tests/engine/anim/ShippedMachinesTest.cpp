@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/TestRuntime.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
@@ -20,15 +21,11 @@ using engine::anim::Animator;
 
 class ShippedMachinesTest : public testing::Test {
  protected:
-  ShippedMachinesTest() : rt(Options()) {
+  ShippedMachinesTest() : rt(test_support::CapturedLog()) {
     engine::ui::RegisterUiTypes(rt.types());
     engine::render::RegisterRenderTypes(rt.types());
     engine::anim::RegisterAnimTypes(rt.types());
     engine::anim::InstallAnim(rt);
-  }
-  static engine::RuntimeOptions Options() {
-    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-    return {.contentDir = content ? content : "", .echoLog = false, .captureLog = true};
   }
   Animator* Figure(const std::string& machine, Vector3 at) {
     engine::SceneObject* o = rt.CreateObject("Figure");

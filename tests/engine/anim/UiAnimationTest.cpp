@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/TestRuntime.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
@@ -16,9 +17,7 @@
 namespace {
 
 TEST(UiAnimationTest, BuilderMenuOpensCollapsesAndCloses) {
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  ASSERT_NE(content, nullptr);
-  engine::Runtime rt({.contentDir = content, .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog());
   engine::ui::RegisterUiTypes(rt.types());
   engine::anim::RegisterAnimTypes(rt.types());
   engine::anim::InstallAnim(rt);

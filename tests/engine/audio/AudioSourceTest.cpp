@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioLowPassFilter.h"
@@ -19,11 +20,6 @@
 namespace engine::audio {
 namespace {
 
-std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
-
 std::shared_ptr<AudioClip> Tone(float seconds, int rate = 22050) {
   std::vector<float> s(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(static_cast<float>(i) * 0.1f);
@@ -32,7 +28,7 @@ std::shared_ptr<AudioClip> Tone(float seconds, int rate = 22050) {
 
 // Silent mode mixes in step with the frames we tick, so playback ends exactly on game time.
 struct AudioFixture : ::testing::Test {
-  explicit AudioFixture(AudioMode mode = AudioMode::Silent) : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  explicit AudioFixture(AudioMode mode = AudioMode::Silent) : rt(test_support::CapturedLog()) {
     RegisterAudioTypes(rt.types());
     audio = &InstallAudio(rt, mode);
   }
@@ -145,7 +141,7 @@ TEST_F(AudioFixture, TheFirstEnabledListenerIsTheScenes) {
 }
 
 TEST(AudioWithoutService, EveryCallIsHarmless) {
-  engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog());
   RegisterAudioTypes(rt.types());
   auto* s = rt.CreateObject("Speaker")->AddComponent<AudioSource>();
   s->SetClip(Tone(0.5f));
@@ -195,11 +191,9 @@ TEST_F(AudioFixture, ClipsAndTheMixerLoadFromContent) {
 
 // A missing or corrupt sound: one error naming the file, a silent clip, and the game carries on.
 TEST(BadSoundFiles, GiveAnErrorAndASilentClip) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("audio-bad-content-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "sounds");
-  { std::ofstream(dir / "sounds" / "broken.wav") << "RIFF....WAVEjunk"; }
-  engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+  test_support::TempFolder dir;
+  dir.Write("sounds/broken.wav", "RIFF....WAVEjunk");
+  engine::Runtime rt(test_support::CapturedLog(dir.path()));
   RegisterAudioTypes(rt.types());
   InstallAudio(rt, AudioMode::Silent);
   ReadContext ctx = ReadContext::Detached(rt);
@@ -217,20 +211,14 @@ TEST(BadSoundFiles, GiveAnErrorAndASilentClip) {
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/broken.wav\": no format chunk"));
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/missing.wav\": cannot open the file"));
   rt.Tick(0.02f);
-  fs::remove_all(dir);
 }
 
 // Scene files set every field by name; a sound file that is missing only silences that source.
 TEST(AudioInScenes, FieldsComeFromTheSceneFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("audio-scene-content-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "scenes");
-  fs::create_directories(dir / "sounds");
-  fs::copy_file(fs::path(ContentDir()) / "sounds" / "impact.wav", dir / "sounds" / "impact.wav",
-                fs::copy_options::overwrite_existing);
-  { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Sound"]})"; }
-  {
-    std::ofstream(dir / "scenes" / "Sound.json") << R"({"objects": [
+  test_support::TempFolder dir;
+  dir.CopyShipped("sounds/impact.wav");
+  dir.Write("scenes/build.json", R"({"scenes": ["Sound"]})");
+  dir.Write("scenes/Sound.json", R"({"objects": [
       {"id": "ears", "name": "Ears", "components": [{"type": "AudioListener"}]},
       {"id": "a", "name": "Speaker", "position": [0, 0, 4], "components": [
         {"type": "AudioSource", "fields": {"clip": "sounds/impact.wav", "volume": 0.5, "pitch": 1.5,
@@ -238,10 +226,9 @@ TEST(AudioInScenes, FieldsComeFromTheSceneFile) {
         {"type": "AudioLowPassFilter", "fields": {"cutoffFrequency": 1500}}]},
       {"id": "b", "name": "Lost", "components": [
         {"type": "AudioSource", "fields": {"clip": "sounds/gone.wav"}}]}
-    ]})";
-  }
+    ]})");
   {
-    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog(dir.path()));
     RegisterAudioTypes(rt.types());
     InstallAudio(rt, AudioMode::Silent);
     ASSERT_TRUE(rt.scenes().LoadNow("Sound"));
@@ -262,28 +249,23 @@ TEST(AudioInScenes, FieldsComeFromTheSceneFile) {
     EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Error), 1);
     EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot load sound \"sounds/gone.wav\": cannot open the file"));
   }
-  fs::remove_all(dir);
 }
 
 // Values the setters would never allow can only come from a file: each is said once, with the
 // value the source plays with instead.
 TEST(AudioInScenes, OutOfRangeValuesAreSaidAndReplaced) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("audio-range-content-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "scenes");
-  { std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Odd"]})"; }
-  {
-    std::ofstream(dir / "scenes" / "Odd.json") << R"({"objects": [
+  test_support::TempFolder dir;
+  dir.Write("scenes/build.json", R"({"scenes": ["Odd"]})");
+  dir.Write("scenes/Odd.json", R"({"objects": [
       {"id": "a", "name": "Odd", "components": [
         {"type": "AudioSource", "fields": {"volume": 3, "spatialBlend": -1, "pitch": 3,
           "minDistance": -2, "maxDistance": -5}}]},
       {"id": "b", "name": "Fine", "components": [
         {"type": "AudioSource", "fields": {"volume": 0, "spatialBlend": 1, "pitch": -1, "minDistance": 0,
           "maxDistance": 0}}]}
-    ]})";
-  }
+    ]})");
   {
-    engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog(dir.path()));
     RegisterAudioTypes(rt.types());
     InstallAudio(rt, AudioMode::Silent);
     ASSERT_TRUE(rt.scenes().LoadNow("Odd"));
@@ -304,7 +286,6 @@ TEST(AudioInScenes, OutOfRangeValuesAreSaidAndReplaced) {
     odd->object().SetActive(true);
     EXPECT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 4);  // said once
   }
-  fs::remove_all(dir);
 }
 
 struct NullDriverFixture : AudioFixture {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 
@@ -30,7 +31,7 @@ void Send(Uint32 type) {
 }
 
 TEST(AudioBackground, TheDeviceStopsInTheBackgroundAndGoesOnAfter) {
-  engine::Runtime rt({.contentDir = "", .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog(""));
   AudioSystem& audio = InstallAudio(rt, AudioMode::Null);
   ASSERT_TRUE(audio.mixing());
   ASSERT_EQ(rt.log().CountLevel(common::LogLevel::Warning), 0) << "the null device can pause";

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
@@ -15,8 +16,7 @@ namespace {
 
 TEST(DeviceMode, WithoutASoundCardWarnsOnceAndStaysSilent) {
   ::unsetenv("ALSOFT_DRIVERS");
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  engine::Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog());
   RegisterAudioTypes(rt.types());
   AudioSystem& audio = InstallAudio(rt, AudioMode::Device);
   const char* warning = "Audio: no sound device could be opened; the game carries on without sound";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,7 +32,7 @@ struct Loudness {
 };
 
 struct SpatialMix : ::testing::Test {
-  SpatialMix() : rt({.contentDir = "", .echoLog = false, .captureLog = true}) {
+  SpatialMix() : rt(test_support::CapturedLog("")) {
     RegisterAudioTypes(rt.types());
     AudioOptions keep;
     keep.keepMix = true;
@@ -74,7 +75,7 @@ struct SpatialMix : ::testing::Test {
 
 TEST_F(SpatialMix, TheMixIsKeptOnlyWhenAskedFor) {
   EXPECT_GT(Listen().both(), 0.05);
-  engine::Runtime other({.contentDir = "", .echoLog = false, .captureLog = true});
+  engine::Runtime other(test_support::CapturedLog(""));
   AudioSystem& plain = InstallAudio(other, AudioMode::Silent);
   other.Tick(0.1f);
   EXPECT_TRUE(plain.TakeMix()->empty());

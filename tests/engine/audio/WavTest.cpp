@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/GameSounds.h"
 
@@ -144,12 +145,12 @@ TEST(Wav, EncodeThenParseKeepsStereoSamples) {
 
 // The committed files are what the generator makes: whoever edits the synthesis must rerun it.
 TEST(GameSoundFiles, MatchTheGeneratorAndStaySmall) {
-  const char* dir = std::getenv("SANDBOX_CONTENT_DIR");
-  ASSERT_TRUE(dir);
+  const std::string dir = test_support::ShippedContent();
+  ASSERT_FALSE(dir.empty());
   for (const auto& sound : GameSounds()) {
     SCOPED_TRACE(sound.file);
     std::string error;
-    auto file = LoadWavFile(std::string(dir) + "/" + sound.file, sound.file, error);
+    auto file = LoadWavFile(dir + "/" + sound.file, sound.file, error);
     ASSERT_TRUE(file) << error;
     auto made = sound.make();
     ASSERT_EQ(file->pcm().size(), made->pcm().size());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/TestRuntime.h"
 #include "engine/audio/AudioLowPassFilter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -35,8 +36,7 @@ void Wait(float seconds) { std::this_thread::sleep_for(std::chrono::duration<flo
 TEST(WaveWriter, HearsTheLowPassFilterAndTheMasterVolume) {
   std::string file;
   {
-    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-    engine::Runtime rt({.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog());
     RegisterAudioTypes(rt.types());
     AudioSystem& audio = InstallAudio(rt, AudioMode::Wave);
     file = audio.waveFile();
@@ -90,7 +90,7 @@ TEST(WaveWriter, HearsTheLowPassFilterAndTheMasterVolume) {
 TEST(WaveWriter, ManyLoudSoundsAtOnceAreLimitedInsteadOfClipped) {
   std::string file;
   {
-    engine::Runtime rt({.contentDir = "", .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog(""));
     AudioSystem& audio = InstallAudio(rt, AudioMode::Wave);
     file = audio.waveFile();
     ASSERT_TRUE(audio.mixing());

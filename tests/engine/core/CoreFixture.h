@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
@@ -46,9 +47,6 @@ class Recorder : public engine::Component {
 class CoreTest : public testing::Test {
  protected:
   CoreTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("core_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "templates");
     std::filesystem::create_directories(dir_ / "config");
     Write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
@@ -56,35 +54,21 @@ class CoreTest : public testing::Test {
     Write("scenes/Second.json", R"({"objects": []})");
     Trace().clear();
   }
-  ~CoreTest() override {
-    rt_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~CoreTest() override { rt_.reset(); }
 
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { tmp_.Write(rel, text); }
   engine::Runtime& rt() {
     if (!rt_) {
-      engine::RuntimeOptions o;
-      o.contentDir = dir_.string();
-      o.echoLog = false;
-      o.captureLog = true;
-      rt_ = std::make_unique<engine::Runtime>(o);
+      rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_.path()));
       rt_->types().Register<Recorder>("Recorder");
       rt_->scenes().LoadBuildList();
     }
     return *rt_;
   }
-  std::vector<std::string> Errors() {
-    std::vector<std::string> out;
-    for (const auto& e : rt().log().Entries())
-      if (e.level == common::LogLevel::Error) out.push_back(e.text);
-    return out;
-  }
+  std::vector<std::string> Errors() { return test_support::LogLines(rt().log(), common::LogLevel::Error); }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder tmp_;
+  const std::filesystem::path dir_{tmp_.path()};
   std::unique_ptr<engine::Runtime> rt_;
 };
 

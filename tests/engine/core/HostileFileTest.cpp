@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "CoreFixture.h"
+#include "common/TestRuntime.h"
 #include "engine/core/BoundedFile.h"
 #include "engine/core/Templates.h"
 
@@ -26,13 +27,13 @@ std::string DeepChildren(int levels) {
 }
 
 TEST(BoundedFile, OnlyRegularFilesWithinTheirKindsLimitAreRead) {
-  const std::string dir = std::filesystem::temp_directory_path() / ("bounded_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/ok.json") << "{}";
+  test_support::TempFolder tmp;
+  const std::string& dir = tmp.path();
+  tmp.Write("ok.json", "{}");
   ASSERT_EQ(::mkfifo((dir + "/fifo.json").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir + "/zero.json");
   std::filesystem::create_directories(dir + "/folder.json");
-  std::ofstream(dir + "/big.json") << std::string(engine::FileSizeLimit(engine::FileKind::Settings) + 1, ' ');
+  tmp.Write("big.json", std::string(engine::FileSizeLimit(engine::FileKind::Settings) + 1, ' '));
   struct Case {
     const char* name;
     engine::FileReadStatus status;
@@ -55,7 +56,6 @@ TEST(BoundedFile, OnlyRegularFilesWithinTheirKindsLimitAreRead) {
       EXPECT_TRUE(r.bytes.empty());
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(BoundedFile, JsonNestingAndHugeNumbersAreRefusedWithAShortReason) {

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
 namespace inputtest {
-
-inline std::string ContentDir() {
-  const char* dir = std::getenv("SANDBOX_CONTENT_DIR");
-  return dir ? dir : "";
-}
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
@@ -46,7 +42,7 @@ inline std::string Snapshot(const engine::input::Input& in, bool smoothedAxes = 
 class InputTest : public testing::Test {
  protected:
   explicit InputTest(engine::input::InputSourceKind kind = engine::input::InputSourceKind::Replay)
-      : rt_({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}),
+      : rt_(test_support::CapturedLog()),
         input_(engine::input::InstallInput(rt_, kind)) {}
 
   void Tick(std::vector<engine::input::InputEvent> events = {}) {

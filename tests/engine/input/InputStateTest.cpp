@@ -3,6 +3,7 @@
 
 #include "InputFixture.h"
 
+#include "common/TestRuntime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/PointerPress.h"
 
@@ -61,7 +62,7 @@ TEST_P(PressTest, PressIsTrueInExactlyOneFrameAndAHoldFiresNothingMore) {
 }
 
 TEST(PointerPress, ARuntimeWithoutInputReadsNothingPressed) {
-  engine::Runtime bare({.contentDir = "", .echoLog = false, .captureLog = true});
+  engine::Runtime bare(test_support::CapturedLog(""));
   bare.Tick(kFrame);
   EXPECT_FALSE(engine::input::PrimaryPointerPressed(bare) || engine::input::PrimaryPointerHeld(bare) ||
                engine::input::PrimaryPointerReleased(bare));
@@ -350,16 +351,13 @@ namespace fs = std::filesystem;
 class ConfigTest : public testing::Test {
  protected:
   ConfigTest() {
-    dir_ = fs::temp_directory_path() /
-           ("input_config_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "config");
     fs::create_directories(dir_ / "scenes");
   }
-  ~ConfigTest() override { fs::remove_all(dir_); }
-  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "config" / "input.json") << text; }
-  std::string ConfigPath() const { return (dir_ / "config" / "input.json").string(); }
+  void WriteConfig(const std::string& text) { dir_.Write("config/input.json", text); }
+  std::string ConfigPath() const { return dir_ / "config/input.json"; }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(ConfigTest, BadEntriesAreLoggedWithFileEntryAndReasonAndTheRestIsUsed) {
@@ -378,7 +376,7 @@ TEST_F(ConfigTest, BadEntriesAreLoggedWithFileEntryAndReasonAndTheRestIsUsed) {
       {"name": "Use", "keys": ["Space"]}
     ]
   })");
-  engine::Runtime rt({.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog(dir_.path()));
   auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
   const std::string f = ConfigPath();
   EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, f + ": /axes/1: unknown key \"Hyper\"; entry skipped"));
@@ -410,7 +408,7 @@ TEST_F(ConfigTest, MissingOrBrokenFileFallsBackToTheBuiltInSet) {
   for (const char* text : {"", "{ not json"}) {
     SCOPED_TRACE(text);
     if (*text) WriteConfig(text);
-    engine::Runtime rt({.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+    engine::Runtime rt(test_support::CapturedLog(dir_.path()));
     auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
     EXPECT_EQ(rt.log().Entries().size(), 1u);
     EXPECT_EQ(rt.log().Entries().at(0).text,

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "InputFixture.h"
+#include "common/TestRuntime.h"
 #include "engine/core/SceneObject.h"
 
 using namespace inputtest;
@@ -13,32 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasTemporary(const std::string& file) {
-  const fs::path p(file);
-  const std::string prefix = p.filename().string() + ".tmp";
-  for (const auto& e : fs::directory_iterator(p.parent_path()))
-    if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
 class ReplayTest : public InputTest {
  protected:
-  ReplayTest() {
-    dir_ = fs::temp_directory_path() /
-           ("input_replay_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  ~ReplayTest() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path) << text;
-    return path;
+    dir_.Write(name, text);
+    return Path(name);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
 };
 
 struct BadFile {
@@ -198,7 +182,7 @@ TEST_F(ReplayTest, ReplayOfARecordedSessionReproducesEveryFrame) {
   EXPECT_TRUE(rt_.log().Contains(common::LogLevel::Info, "Input recording saved: " + Path("session.json") + " (" +
                                                              std::to_string(events) + " events over 40 frames)"));
 
-  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime again(test_support::CapturedLog());
   auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
   ASSERT_TRUE(replayed.LoadReplay(Path("session.json")));
   for (std::size_t f = 0; f < session.size(); ++f) {
@@ -222,7 +206,7 @@ TEST_F(ReplayTest, RecordingKeepsEachFrameLengthAndTheReplayRunsAtIt) {
   }
   ASSERT_TRUE(input_.StopRecording());
 
-  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime again(test_support::CapturedLog());
   auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
   ASSERT_TRUE(replayed.LoadReplay(Path("paced.json")));
   for (std::size_t f = 0; f < session.size(); ++f) {
@@ -252,7 +236,7 @@ class StepCounter : public engine::Component {
 TEST_F(ReplayTest, RecordingStartsFromTheClockAsItStoodSoFixedStepsFallInTheSameFrames) {
   for (bool insideAFrame : {false, true}) {
     SCOPED_TRACE(insideAFrame ? "started inside a frame" : "started between frames");
-    engine::Runtime live({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    engine::Runtime live(test_support::CapturedLog());
     auto& in = engine::input::InstallInput(live, engine::input::InputSourceKind::Replay);
     auto* counter = live.CreateObject("counter")->AddComponent<StepCounter>();
     live.time().SetTimeScale(0.5f);
@@ -280,7 +264,7 @@ TEST_F(ReplayTest, RecordingStartsFromTheClockAsItStoodSoFixedStepsFallInTheSame
     }
     ASSERT_TRUE(in.StopRecording());
 
-    engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    engine::Runtime again(test_support::CapturedLog());
     auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
     auto* counted = again.CreateObject("counter")->AddComponent<StepCounter>();
     ASSERT_TRUE(replayed.LoadReplay(file));
@@ -312,7 +296,7 @@ TEST_F(ReplayTest, RecordingStartedWhileKeysAndFingersAreHeldReplaysThemAsHeld) 
   }
   ASSERT_TRUE(input_.StopRecording());
 
-  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime again(test_support::CapturedLog());
   auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
   ASSERT_TRUE(replayed.LoadReplay(Path("held.json")));
   for (std::size_t f = 0; f < later.size(); ++f) {
@@ -351,18 +335,18 @@ TEST_F(ReplayTest, RecordingThatCannotBeWrittenSaysSo) {
 TEST_F(ReplayTest, UnfinishedRecordingLeavesAnEarlierFileAsItWas) {
   const std::string file = Write("kept.json", R"([{"frame": 0, "event": "quit"}])");
   {
-    engine::Runtime other({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+    engine::Runtime other(test_support::CapturedLog());
     auto& in = engine::input::InstallInput(other, engine::input::InputSourceKind::Replay);
     ASSERT_TRUE(in.StartRecording(file));
     in.Queue(InputEvent::KeyDown(Key::A));
     other.Tick(kFrame);
-    EXPECT_TRUE(HasTemporary(file));
+    EXPECT_TRUE(test_support::HasTemporary(file));
     EXPECT_EQ(engine::input::LoadReplayFile(file, other.log())->events.size(), 1u);
   }  // going away finishes the recording
   auto done = engine::input::LoadReplayFile(file, rt_.log());
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(done->events.size(), 2u);  // the pointer where it was, then the key
-  EXPECT_FALSE(HasTemporary(file));
+  EXPECT_FALSE(test_support::HasTemporary(file));
 }
 
 TEST_F(ReplayTest, WrittenScriptParsesBackToTheSameEvents) {

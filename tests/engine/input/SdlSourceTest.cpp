@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "InputFixture.h"
+#include "common/TestRuntime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/SdlInputSource.h"
 
@@ -322,11 +323,11 @@ TEST_F(SdlInputTest, CtrlDragIsOneFingerAndShiftAddsAMirroredSecondFinger) {
 // starts from the freshly loaded scene, as a replay through the scenario runner does.
 TEST_F(SdlInputTest, F9RecordsIntoTheRecordingFolderAndShiftF9RestartsTheSceneWithIt) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("input_f9_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "scenes");
+  test_support::TempFolder tmp;
+  const fs::path dir = tmp.path();
   fs::create_directories(dir / "rec");
-  std::ofstream(dir / "scenes" / "Tiny.json") << R"({"objects": [{"name": "Marker"}]})";
-  engine::Runtime rt({.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+  tmp.Write("scenes/Tiny.json", R"({"objects": [{"name": "Marker"}]})");
+  engine::Runtime rt(test_support::CapturedLog(tmp.path()));
   auto& in = engine::input::InstallInput(rt, engine::input::InputSourceKind::Live);
   in.SetRecordingFolder((dir / "rec").string());
   ASSERT_TRUE(rt.scenes().LoadNow("Tiny"));
@@ -385,12 +386,11 @@ TEST_F(SdlInputTest, F9RecordsIntoTheRecordingFolderAndShiftF9RestartsTheSceneWi
     EXPECT_EQ(keys, (std::vector<std::pair<int64_t, std::string>>{{0, "Q"}, {2, "F9"}}));
     EXPECT_EQ(script->frameTimes.size(), 3u);
   }
-  fs::remove_all(dir);
 }
 
 TEST_F(SdlInputTest, RecordedLiveSessionReplaysToTheSameFrames) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("input_live_" + std::to_string(::getpid()) + ".json")).string();
+  test_support::TempFolder tmp;
+  const std::string file = tmp / "live.json";
   input_.StartRecording(file);
   std::vector<std::string> live;
   auto frame = [&] {
@@ -429,14 +429,13 @@ TEST_F(SdlInputTest, RecordedLiveSessionReplaysToTheSameFrames) {
   for (int i = 0; i < 5; ++i) frame();
   ASSERT_TRUE(input_.StopRecording());
 
-  engine::Runtime again({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime again(test_support::CapturedLog());
   auto& replayed = engine::input::InstallInput(again, engine::input::InputSourceKind::Replay);
   ASSERT_TRUE(replayed.LoadReplay(file));
   for (std::size_t f = 0; f < live.size(); ++f) {
     again.Tick(kFrame);
     EXPECT_EQ(Snapshot(replayed), live[f]) << "frame " << f;
   }
-  std::filesystem::remove(file);
 }
 
 }  // namespace

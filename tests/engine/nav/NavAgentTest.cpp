@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavAgent.h"
@@ -35,22 +36,15 @@ class VelocityWriter : public engine::Component {
 class NavTest : public testing::Test {
  protected:
   NavTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("nav_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "scenes");
     Write("scenes/build.json", R"({"scenes": ["Shop"]})");
     Write("scenes/Shop.json", R"({"objects": []})");
-    rt_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.contentDir = dir_.string(), .echoLog = false, .captureLog = true});
+    rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir_.path()));
     rt_->types().Register<VelocityWriter>("VelocityWriter");
     engine::nav::RegisterNavTypes(rt_->types());
     engine::nav::InstallNav(*rt_);
   }
-  ~NavTest() override {
-    rt_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  ~NavTest() override { rt_.reset(); }
+  void Write(const std::string& rel, const std::string& text) { dir_.Write(rel, text); }
 
   engine::nav::NavService& nav() { return *rt_->Service<engine::nav::NavService>(); }
   common::Log& log() { return rt_->log(); }
@@ -77,7 +71,7 @@ class NavTest : public testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += step) rt_->Tick(step);
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder dir_;
   std::unique_ptr<engine::Runtime> rt_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
@@ -16,11 +17,6 @@ namespace physics_test {
 using common::Vector3;
 using engine::SceneObject;
 using namespace engine::physics;
-
-inline std::string ContentDir() {
-  const char* d = std::getenv("SANDBOX_CONTENT_DIR");
-  return d ? d : "";
-}
 
 // Counts every physics event its object hears.
 class Recorder : public engine::Component {
@@ -42,7 +38,7 @@ class Recorder : public engine::Component {
 
 class PhysicsFixture : public ::testing::Test {
  protected:
-  PhysicsFixture() : rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true}) {
+  PhysicsFixture() : rt(test_support::CapturedLog()) {
     RegisterPhysicsTypes(rt.types());
     world = &InstallPhysics(rt);
   }
@@ -78,10 +74,7 @@ class PhysicsFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) rt.Tick(rt.time().fixedDeltaTime());
   }
   int Warnings(const std::string& fragment) const {
-    int n = 0;
-    for (const auto& e : const_cast<engine::Runtime&>(rt).log().Entries())
-      if (e.level == common::LogLevel::Warning && e.text.find(fragment) != std::string::npos) ++n;
-    return n;
+    return test_support::CountWith(const_cast<engine::Runtime&>(rt).log(), common::LogLevel::Warning, fragment);
   }
 
   engine::Runtime rt;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "PhysicsFixture.h"
+#include "common/TestRuntime.h"
 
 namespace physics_test {
 namespace {
@@ -47,13 +48,11 @@ const char* kScene = R"({"objects": [
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("sandbox-physics-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "config");
     std::ofstream(dir / "scenes" / "PhysicsFields.json") << kScene;
     std::ofstream(dir / "config" / "layers.json") << R"({"layers": {"2": "IgnoreRaycast", "8": "Fragment", "9": "Ground"}})";
-    rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    rt = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir.string()));
     rt->layers().Load((dir / "config" / "layers.json").string(), rt->log());
     RegisterPhysicsTypes(rt->types());
     rt->types().Register<ColliderSwitch>("ColliderSwitch");
@@ -61,7 +60,6 @@ class SceneFileTest : public ::testing::Test {
   }
   void TearDown() override {
     rt.reset();
-    std::filesystem::remove_all(dir);
   }
   template <class T>
   T* Get(const char* name) {
@@ -69,7 +67,8 @@ class SceneFileTest : public ::testing::Test {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  std::filesystem::path dir;
+  test_support::TempFolder tmp;
+  const std::filesystem::path dir{tmp.path()};
   std::unique_ptr<engine::Runtime> rt;
   PhysicsWorld* world = nullptr;
 };

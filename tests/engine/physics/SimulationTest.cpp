@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PhysicsFixture.h"
+#include "common/TestRuntime.h"
 
 namespace physics_test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(SimulationTest, ShorteningTheFixedStepDoesNotKickARestingStack) {
 
 // Steps a small scene of falling, colliding boxes and returns every pose, bit for bit.
 std::vector<float> RunScene() {
-  engine::Runtime rt({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime rt(test_support::CapturedLog());
   RegisterPhysicsTypes(rt.types());
   InstallPhysics(rt);
   SceneObject* ground = rt.CreateObject("Ground");
@@ -114,7 +115,7 @@ TEST_F(SimulationTest, SameInputsGiveBitIdenticalPoses) {
 }
 
 TEST_F(SimulationTest, ComponentsWithoutAWorldWarnAndDoNothing) {
-  engine::Runtime bare({.contentDir = ContentDir(), .echoLog = false, .captureLog = true});
+  engine::Runtime bare(test_support::CapturedLog());
   RegisterPhysicsTypes(bare.types());
   SceneObject* o = bare.CreateObject("Lonely");
   auto* rb = o->AddComponent<RigidBody>();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "PhysicsFixture.h"
+#include "common/TestRuntime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Stepping.h"
 
@@ -16,7 +17,6 @@ namespace {
 class SteppingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("sandbox-physics-stepping-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "config");
     const char* ball = R"({"name": "Ball", "position": [0, 10, 0],
@@ -28,12 +28,10 @@ class SteppingTest : public ::testing::Test {
   }
   void TearDown() override {
     rt.reset();
-    std::filesystem::remove_all(dir);
   }
   void Start(const char* physicsJson = nullptr) {
     if (physicsJson) std::ofstream(dir / "config" / "physics.json") << physicsJson;
-    rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = dir.string(), .echoLog = false, .captureLog = true});
+    rt = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir.string()));
     RegisterPhysicsTypes(rt->types());
     world = &InstallPhysics(*rt);
   }
@@ -43,7 +41,8 @@ class SteppingTest : public ::testing::Test {
     return y0 - rt->Find("Ball")->transform().position().y;
   }
 
-  std::filesystem::path dir;
+  test_support::TempFolder tmp;
+  const std::filesystem::path dir{tmp.path()};
   std::unique_ptr<engine::Runtime> rt;
   PhysicsWorld* world = nullptr;
 };

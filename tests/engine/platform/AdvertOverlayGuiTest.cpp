@@ -2,7 +2,6 @@
 // advert takes a click fed through the input service, as a player's would be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AdvertOverlayGui.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
@@ -19,11 +18,6 @@
 
 namespace engine::platform {
 namespace {
-
-RuntimeOptions ContentOptions() {
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  return {.contentDir = content ? content : "", .echoLog = false, .captureLog = true};
-}
 
 PlatformOptions InFolder(const std::string& folder) {
   PlatformOptions options;
@@ -34,8 +28,8 @@ PlatformOptions InFolder(const std::string& folder) {
 // The platform with the advert stand-in drawn by the UI, fed by replayed input.
 class AdvertOverlayGui : public testing::Test {
  protected:
-  platform_test::TempFolder dir;
-  Runtime rt{ContentOptions()};
+  test_support::TempFolder dir;
+  Runtime rt{test_support::CapturedLog()};
   PlatformServices& platform = DrawAdvertsWithGui(InstallPlatform(rt, InFolder(dir.path())));
   input::Input& in = input::InstallInput(rt, input::InputSourceKind::Replay);
   ui::UiService& ui = *rt.AddService(std::make_unique<ui::UiService>(rt));

@@ -3,14 +3,14 @@
 #include "engine/platform/Adverts.h"
 #include "engine/platform/GameConfig.h"
 #include "engine/platform/GameRun.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
 using platform_test::GameRun;
-using platform_test::Spit;
-using platform_test::TempFolder;
+using test_support::Spit;
+using test_support::TempFolder;
 
 // Adverts on a runtime whose game time stands still: the simulated load counts real time.
 struct AdvertRun {
@@ -139,9 +139,7 @@ TEST(GameConfig, TheGameSettingsFileNamesEveryIdentifierAndAddress) {
 
 TEST(GameConfig, ProblemsAreNamedAndDefaultsKept) {
   TempFolder dir;
-  common::Log log;
-  log.SetEcho(false);
-  log.SetCapture(true);
+  common::Log log = test_support::QuietLog();
   Spit(dir / "game.json",
        R"({"organisation": 5, "application": "A", "supportEmail": "s@x", "adverts": {"videoGameId": "1",
            "bannerGameId": "2", "interstitialUnitId": "u", "testLoadSeconds": -1, "extra": 1},

@@ -15,13 +15,13 @@
 #include "common/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SaveStore.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
-using platform_test::Slurp;
-using platform_test::TempFolder;
+using test_support::Slurp;
+using test_support::TempFolder;
 
 constexpr int kRounds = 120;
 
@@ -57,14 +57,14 @@ bool WriteWasUnderWay(const std::string& file) {
 KillStats KillWriterRepeatedly(const std::string& file, const std::function<void()>& writeForever,
                                const std::function<void(int round)>& check) {
   const std::string victim = std::filesystem::path(file).parent_path() / "victim.txt";
-  platform_test::Spit(victim, "untouched");
+  test_support::Spit(victim, "untouched");
   KillStats stats;
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> delayMicros(0, 4000);
   for (int round = 0; round < kRounds; ++round) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(file + ".tmp", ec)) std::filesystem::create_symlink(victim, file + ".tmp");
-    platform_test::Spit(file + kPlantedLeftover, "half of an old write");
+    test_support::Spit(file + kPlantedLeftover, "half of an old write");
     pid_t child = ::fork();
     if (child == 0) {
       writeForever();
@@ -78,7 +78,7 @@ KillStats KillWriterRepeatedly(const std::string& file, const std::function<void
     ::waitpid(child, &status, 0);
     ++stats.rounds;
     if (WriteWasUnderWay(file)) ++stats.killedMidWrite;
-    EXPECT_EQ(platform_test::Slurp(victim), "untouched") << "round " << round;
+    EXPECT_EQ(test_support::Slurp(victim), "untouched") << "round " << round;
     check(round);
     if (::testing::Test::HasFailure()) break;
   }
@@ -126,14 +126,13 @@ TEST(Atomicity, SaveStoreKilledMidWriteLeavesTheOldOrTheNewState) {
   RecordProperty("killedMidWrite", stats.killedMidWrite);
 
   // A temporary left by a killed writer does not stand in the way of the next run.
-  common::Log log = SilentLog();
-  log.SetCapture(true);
+  common::Log log = test_support::QuietLog();
   SaveStore next(log, dir.path());
   next.Initialise("Profile.bin");
   EXPECT_TRUE(next.state() == big || next.state() == small);
   EXPECT_TRUE(next.Save());
   EXPECT_EQ(log.Entries().size(), 0u);
-  EXPECT_FALSE(platform_test::HasTemporary(file));
+  EXPECT_FALSE(test_support::HasTemporary(file));
 }
 
 TEST(Atomicity, PreferencesKilledMidWriteLeaveTheOldOrTheNewValues) {
@@ -162,8 +161,7 @@ TEST(Atomicity, PreferencesKilledMidWriteLeaveTheOldOrTheNewValues) {
         }
       },
       [&](int round) {
-        common::Log log = SilentLog();
-        log.SetCapture(true);
+        common::Log log = test_support::QuietLog();
         Preferences p(log);
         p.Open(file);
         ASSERT_EQ(log.CountLevel(common::LogLevel::Error), 0) << "round " << round;

@@ -6,22 +6,16 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Faults.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
 using platform_test::FileSizeLimit;
-using platform_test::Slurp;
-using platform_test::Spit;
-using platform_test::TempFolder;
-
-common::Log QuietLog() {
-  common::Log log;
-  log.SetEcho(false);
-  log.SetCapture(true);
-  return log;
-}
+using test_support::QuietLog;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolder;
 
 TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   TempFolder dir;

@@ -1,11 +1,11 @@
 #pragma once
 // One run of the game on a data folder that outlives it: a runtime with the platform service,
 // reading the game's real content folder.
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformServices.h"
 
@@ -14,9 +14,7 @@ namespace platform_test {
 struct GameRun {
   explicit GameRun(const std::string& folder,
                    const std::function<void(engine::platform::PlatformOptions&)>& adjust = {}) {
-    const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-    rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = true});
+    rt = std::make_unique<engine::Runtime>(test_support::CapturedLog());
     engine::platform::PlatformOptions options;
     options.dataFolder = folder;
     if (adjust) adjust(options);

@@ -13,22 +13,16 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/GameRun.h"
 #include "engine/platform/SaveStore.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
 using platform_test::GameRun;
-using platform_test::Slurp;
-using platform_test::Spit;
-using platform_test::TempFolder;
-
-common::Log QuietLog() {
-  common::Log log;
-  log.SetEcho(false);
-  log.SetCapture(true);
-  return log;
-}
+using test_support::QuietLog;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolder;
 
 std::string Header(uint32_t version) {
   std::string h = "SBSV";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/Log.h"
+#include "common/TestRuntime.h"
 #include "engine/platform/JniAndroidBridge.h"
 
 namespace platform_test {
@@ -63,8 +64,6 @@ class JavaVmTest : public testing::Test {
     std::string why;
     JavaVM* vm = TestJavaVm(&why);
     if (!vm) GTEST_SKIP() << why;
-    log_.SetEcho(false);
-    log_.SetCapture(true);
     bridge_ = engine::platform::JniAndroidBridge::Create(vm, nullptr, log_);
     ASSERT_TRUE(bridge_) << (log_.Entries().empty() ? std::string("the bridge was not made") : log_.Entries().back().text);
   }
@@ -82,7 +81,7 @@ class JavaVmTest : public testing::Test {
   void StopActivity() { bridge_->CallStatic("sandboxtest.Phone", "stop", {}); }
   int Errors() const { return log_.CountLevel(common::LogLevel::Error); }
 
-  common::Log log_;
+  common::Log log_ = test_support::QuietLog();
   std::unique_ptr<engine::platform::JniAndroidBridge> bridge_;
 };
 

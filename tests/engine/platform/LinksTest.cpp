@@ -8,14 +8,14 @@
 #include "engine/platform/GameRun.h"
 #include "engine/platform/Links.h"
 #include "engine/platform/RecordingAndroidBridge.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
-using platform_test::Slurp;
-using platform_test::Spit;
-using platform_test::TempFolder;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolder;
 
 TEST(Links, OnlyWebAndMailAddressesPass) {
   struct Case {
@@ -132,8 +132,7 @@ TEST(Links, AHandlerThatFailsOrIsMissingIsReported) {
 }
 
 TEST(Links, AndroidOpensAViewIntentFromTheCurrentActivity) {
-  common::Log log;
-  log.SetEcho(false);
+  common::Log log = test_support::QuietLog();
   RecordingAndroidBridge bridge(log);
   bridge.SetStatic("android.content.Intent", "ACTION_VIEW", std::string("android.intent.action.VIEW"));
   AndroidLinkOpener opener(bridge, log);

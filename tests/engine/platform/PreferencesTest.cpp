@@ -7,16 +7,16 @@
 #include "engine/platform/Faults.h"
 #include "engine/platform/GameRun.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
 using platform_test::FileSizeLimit;
 using platform_test::GameRun;
-using platform_test::Slurp;
-using platform_test::Spit;
-using platform_test::TempFolder;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolder;
 
 TEST(Preferences, ValuesSurviveARestart) {
   TempFolder dir;

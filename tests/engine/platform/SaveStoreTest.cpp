@@ -6,16 +6,16 @@
 #include "engine/platform/Faults.h"
 #include "engine/platform/GameRun.h"
 #include "engine/platform/SaveStore.h"
-#include "engine/platform/TempFolder.h"
+#include "common/TestRuntime.h"
 
 namespace engine::platform {
 namespace {
 
 using platform_test::FileSizeLimit;
 using platform_test::GameRun;
-using platform_test::Slurp;
-using platform_test::Spit;
-using platform_test::TempFolder;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolder;
 
 // What the profile's owner in the game does: open the store when created, write it at quit.
 class ProfileKeeper : public Component {
@@ -96,8 +96,7 @@ TEST(SaveStore, NamesOutsideTheDataFolderAreRefused) {
 }
 
 TEST(SaveStore, TypedValuesAreKeptAsText) {
-  common::Log log;
-  log.SetEcho(false);
+  common::Log log = test_support::QuietLog();
   SaveStore store(log, "");
   store.SetInt("n", -42);
   store.SetFloat("f", 0.1);

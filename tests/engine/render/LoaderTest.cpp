@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "RenderTestUtil.h"
+#include "common/TestRuntime.h"
 #include "engine/core/SceneReader.h"
 
 using namespace engine::render;
@@ -13,17 +14,13 @@ namespace {
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("sandbox-render-content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "meshes");
-    engine::RuntimeOptions o = rendertest::Options();
-    o.contentDir = dir.string();
-    rt = std::make_unique<engine::Runtime>(o);
+    rt = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir.string()));
     RegisterRenderTypes(rt->types());
     InstallRenderer(*rt, RenderMode::Null);
   }
   void TearDown() override {
     rt.reset();
-    std::filesystem::remove_all(dir);
   }
   void Write(const std::string& rel, const std::string& text) {
     std::filesystem::create_directories((dir / rel).parent_path());
@@ -38,7 +35,8 @@ class LoaderTest : public ::testing::Test {
     return rendertest::CountLogLines(rt->log(), common::LogLevel::Error, part) == 1;
   }
 
-  std::filesystem::path dir;
+  test_support::TempFolder tmp;
+  const std::filesystem::path dir{tmp.path()};
   std::unique_ptr<engine::Runtime> rt;
 };
 

@@ -41,9 +41,7 @@ TEST(MeshTest, PrimitivesFaceOutwardAndHaveTheirSizes) {
 }
 
 TEST(MeshTest, ArraysRecomputedBoundsAndRefusedIndices) {
-  common::Log log;
-  log.SetEcho(false);
-  log.SetCapture(true);
+  common::Log log = test_support::QuietLog();
   Mesh m("Tri");
   m.SetVertices({{0, 0, 0}, {2, 0, 0}, {0, 3, -1}});
   EXPECT_TRUE(m.SetTriangles({0, 1, 2}, &log));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestUtil.h"
+#include "common/TestRuntime.h"
 #include "engine/render/QualitySettings.h"
 
 using namespace engine::render;
@@ -44,9 +45,7 @@ TEST(QualityTest, EachLevelSetsItsSixValues) {
 }
 
 TEST(QualityTest, SingleSettingsChangeAloneAndBadValuesAreClampedWithAWarning) {
-  common::Log log;
-  log.SetEcho(false);
-  log.SetCapture(true);
+  common::Log log = test_support::QuietLog();
   QualitySettings q(&log);
   q.SetQualityLevel(5);
   q.SetShadows(ShadowQuality::HardOnly);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -18,14 +19,7 @@
 
 namespace rendertest {
 
-inline engine::RuntimeOptions Options() {
-  engine::RuntimeOptions o;
-  const char* dir = std::getenv("SANDBOX_CONTENT_DIR");
-  o.contentDir = dir ? dir : "";
-  o.echoLog = false;
-  o.captureLog = true;
-  return o;
-}
+inline engine::RuntimeOptions Options() { return test_support::CapturedLog(); }
 
 struct Image {
   int width = 0, height = 0;
@@ -55,16 +49,13 @@ int CountPixels(const Image& img, F pred) {
 
 // Log lines of `level` that contain `part` (for lines that end in a system's reason).
 inline int CountLogLines(const common::Log& log, common::LogLevel level, const std::string& part) {
-  int n = 0;
-  for (const auto& e : log.Entries())
-    if (e.level == level && e.text.find(part) != std::string::npos) ++n;
-  return n;
+  return test_support::CountWith(log, level, part);
 }
 
+// One folder for the whole test process, removed as it ends (it used to outlive every run).
 inline std::string TempPng(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("sandbox-render-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / (name + ".png")).string();
+  static const test_support::TempFolder folder;
+  return folder / (name + ".png");
 }
 
 inline engine::SceneObject* AddBox(engine::Runtime& rt, const std::string& name, common::Vector3 pos,

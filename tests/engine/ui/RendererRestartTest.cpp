@@ -146,11 +146,7 @@ TEST_F(RendererRestartTest, ChangingResolutionAndFullScreenKeepsDrawingTheUi) {
 // A second runtime with its own context, whose UI came before its renderer: the two draw in
 // turns, then the second ends with its renderer going first, under its still living UI.
 TEST_F(RendererRestartTest, TwoRuntimesDrawInTurnsAndARendererMayEndBeforeItsUi) {
-  engine::RuntimeOptions o;
-  o.contentDir = dir_.string();
-  o.echoLog = false;
-  o.captureLog = true;
-  auto other = std::make_unique<engine::Runtime>(o);
+  auto other = std::make_unique<engine::Runtime>(test_support::CapturedLog(dir_.string()));
   engine::ui::RegisterUiTypes(other->types());
   other->types().Register<GuiButton>("GuiButton");
   other->AddService(std::make_unique<engine::ui::UiService>(*other));

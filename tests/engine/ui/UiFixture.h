@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestRuntime.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiTypes.h"
@@ -38,34 +39,19 @@ class Target : public engine::Component {
 class UiTest : public testing::Test {
  protected:
   UiTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ui_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "config");
     std::filesystem::create_directories(dir_ / "templates");
     Write("scenes/build.json", R"({"scenes": ["Ui"]})");
     // The real font, so that text is measured as the game measures it.
-    if (const char* content = std::getenv("SANDBOX_CONTENT_DIR")) {
-      std::error_code ec;
-      std::filesystem::create_directories(dir_ / "fonts");
-      std::filesystem::copy_file(std::filesystem::path(content) / "fonts" / "DejaVuSans.ttf", dir_ / "fonts" / "DejaVuSans.ttf", ec);
-    }
+    tmp_.CopyShipped("fonts/DejaVuSans.ttf");
   }
-  ~UiTest() override {
-    rt_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~UiTest() override { rt_.reset(); }
 
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+  void Write(const std::string& rel, const std::string& text) { tmp_.Write(rel, text); }
 
   engine::Runtime& rt() {
     if (!rt_) {
-      engine::RuntimeOptions o;
-      o.contentDir = dir_.string();
-      o.echoLog = false;
-      o.captureLog = true;
-      rt_ = std::make_unique<engine::Runtime>(o);
+      rt_ = std::make_unique<engine::Runtime>(test_support::CapturedLog(tmp_.path()));
       engine::ui::RegisterUiTypes(rt_->types());
       rt_->types().Register<Target>("Target");
     }
@@ -85,7 +71,8 @@ class UiTest : public testing::Test {
     return "";
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder tmp_;
+  const std::filesystem::path dir_{tmp_.path()};
   std::unique_ptr<engine::Runtime> rt_;
 };
 
