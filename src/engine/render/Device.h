@@ -59,6 +59,9 @@ struct BatchVertex {
 struct InstanceData {
   float model[16];
   float colour[4];
+  // The inverse transpose of the model's upper 3x3, columns first. Worked out here once per
+  // instance: the software driver pays dearly for an inverse in every vertex.
+  float normal[9];
 };
 
 // A merged batch kept across frames: rebuilt only when its members (mesh, mesh version, place,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include <stb_image_write.h>
@@ -161,6 +162,23 @@ Matrix4 NormalMatrix(const Matrix4& model) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) t.m[c][r] = inv.m[r][c];
   return t;
+}
+
+// The inverse transpose of the model's upper 3x3: its columns are the cross products of the
+// model's columns over the determinant. A flattened (singular) model keeps the unscaled cross
+// products, which still point the right way where they are not zero.
+void NormalColumns(const Matrix4& model, float out[9]) {
+  const Vector3 a{model.m[0][0], model.m[0][1], model.m[0][2]};
+  const Vector3 b{model.m[1][0], model.m[1][1], model.m[1][2]};
+  const Vector3 c{model.m[2][0], model.m[2][1], model.m[2][2]};
+  const Vector3 cols[3] = {Vector3::Cross(b, c), Vector3::Cross(c, a), Vector3::Cross(a, b)};
+  const float det = Vector3::Dot(a, cols[0]);
+  const float k = std::fabs(det) > 1e-20f ? 1.0f / det : 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    out[i * 3 + 0] = cols[i].x * k;
+    out[i * 3 + 1] = cols[i].y * k;
+    out[i * 3 + 2] = cols[i].z * k;
+  }
 }
 
 void SetMatrix(GpuProgram& p, const char* name, const Matrix4& m) {
@@ -434,6 +452,12 @@ void Renderer::RenderNow() {
       glEnableVertexAttribArray(7);
       glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(64));
       glVertexAttribDivisor(7, 1);
+      for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(8 + c);
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(offsetof(InstanceData, normal) + c * 12));
+        glVertexAttribDivisor(8 + c, 1);
+      }
     };
     auto uploadInstances = [&](const std::vector<InstanceData>& inst) {
       glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -451,6 +475,7 @@ void Renderer::RenderNow() {
       in.colour[1] = it.colour.g;
       in.colour[2] = it.colour.b;
       in.colour[3] = it.colour.a;
+      NormalColumns(it.model, in.normal);
       return in;
     };
     std::vector<InstanceData>& inst = d.scratchInstances;
@@ -558,6 +583,7 @@ void Renderer::RenderNow() {
     inst.clear();
     InstanceData identity{};
     std::copy_n(Matrix4::Identity().Data(), 16, identity.model);
+    NormalColumns(Matrix4::Identity(), identity.normal);
     inst.push_back(identity);
     uploadInstances(inst);
     bindMesh(cb.vbo);
