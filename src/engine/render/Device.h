@@ -133,7 +133,7 @@ struct Renderer::Device final : ScreenBackend {
 
   std::unordered_map<const Shader*, std::pair<std::weak_ptr<const Shader>, GpuProgram>> programs;
   std::unique_ptr<GpuProgram> depthProgram, maskProgram, compositeProgram, fallbackProgram;
-  std::unique_ptr<GpuProgram> skyProgram;
+  std::unique_ptr<GpuProgram> skyProgram, ditherShadowProgram;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   uint64_t frames = 0;
