@@ -60,7 +60,8 @@ Renderer::Device::~Device() {
     MakeCurrent();
     for (auto& [k, p] : programs)
       if (p.second.id) glDeleteProgram(p.second.id);
-    for (auto* p : {depthProgram.get(), maskProgram.get(), compositeProgram.get(), fallbackProgram.get(), skyProgram.get()})
+    for (auto* p : {depthProgram.get(), maskProgram.get(), compositeProgram.get(), fallbackProgram.get(), skyProgram.get(),
+                    ditherShadowProgram.get()})
       if (p && p->id) glDeleteProgram(p->id);
     for (auto& [k, m] : meshes) {
       glDeleteBuffers(1, &m.vbo);

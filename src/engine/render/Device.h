@@ -59,6 +59,9 @@ struct BatchVertex {
 struct InstanceData {
   float model[16];
   float colour[4];
+  // The inverse transpose of the model's upper 3x3, columns first. Worked out here once per
+  // instance: the software driver pays dearly for an inverse in every vertex.
+  float normal[9];
 };
 
 // A merged batch kept across frames: rebuilt only when its members (mesh, mesh version, place,
@@ -130,7 +133,7 @@ struct Renderer::Device final : ScreenBackend {
 
   std::unordered_map<const Shader*, std::pair<std::weak_ptr<const Shader>, GpuProgram>> programs;
   std::unique_ptr<GpuProgram> depthProgram, maskProgram, compositeProgram, fallbackProgram;
-  std::unique_ptr<GpuProgram> skyProgram;
+  std::unique_ptr<GpuProgram> skyProgram, ditherShadowProgram;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   uint64_t frames = 0;

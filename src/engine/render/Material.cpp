@@ -91,7 +91,7 @@ bool Material::drawsBlended() const {
 bool Material::castsShadows() const {
   if (isFallback) return false;
   if (!isTransparent()) return true;
-  return shader_->opaqueAtFullAlpha && colour().a > kShadowAlphaCutoff;
+  return shader_->opaqueAtFullAlpha && colour().a > 0.0f;
 }
 
 std::shared_ptr<Material> Material::MagentaFallback() {

@@ -35,10 +35,9 @@ class Material : public engine::Asset {
   // fade (alpha 1, no see-through texels) is drawn with the opaque ones, writing depth, so a
   // whole object cut into pieces looks solid.
   bool drawsBlended() const;
-  // Opaque materials cast shadows; a fading one does while more than half opaque (so ghosts,
-  // tinted at alpha 0.5, cast none).
+  // Opaque materials cast shadows; a fading one casts a share of its shadow as large as its
+  // alpha (the renderer leaves the rest of its shadow-map texels empty), none once faded out.
   bool castsShadows() const;
-  static constexpr float kShadowAlphaCutoff = 0.5f;
 
   common::Colour colour() const { return GetColour("_Color"); }
   void SetColour(common::Colour c) { SetColour("_Color", c); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include <stb_image_write.h>
@@ -44,6 +45,32 @@ void main() { gl_Position = u_viewProj * a_model * vec4(a_position, 1.0); }
 )";
 const char* kDepthFragment = R"(
 void main() {}
+)";
+// Fading casters leave a share of their shadow-map texels empty, as many as their alpha lets
+// light through, in a fixed 4x4 pattern: the receivers' filtered look-ups then see a lighter
+// shadow, none at alpha 0. A depth-only map cannot carry "how much" per texel, and a second,
+// coloured map would let a fading piece in front lighten an opaque piece's shadow behind it;
+// the pattern keeps every caster's depth honest. It is tied to the map's texels, so it holds
+// still while nothing moves, and only fading casters pay for the discard (opaque ones keep the
+// plain program and its early depth test).
+const char* kDitherShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in vec4 a_colour;
+uniform mat4 u_viewProj;
+flat out float v_cover;
+void main() {
+  v_cover = a_colour.a;
+  gl_Position = u_viewProj * a_model * vec4(a_position, 1.0);
+}
+)";
+const char* kDitherShadowFragment = R"(
+flat in float v_cover;
+const float kOrder[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+  if (v_cover * 16.0 <= kOrder[p.y * 4 + p.x]) discard;
+}
 )";
 const char* kMaskFragment = R"(
 layout(location = 0) out vec4 o_colour;
@@ -118,6 +145,8 @@ struct Item {
   // its colour per instance, the material's family.
   std::pair<const void*, uint64_t> runKey;
   uint64_t kind = 0;  // meshes of the same content share a kind
+  // How much of its shadow it casts: its alpha for a fading material, else all of it.
+  float shadowCover = 1.0f;
 };
 
 struct Frame {
@@ -161,6 +190,23 @@ Matrix4 NormalMatrix(const Matrix4& model) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) t.m[c][r] = inv.m[r][c];
   return t;
+}
+
+// The inverse transpose of the model's upper 3x3: its columns are the cross products of the
+// model's columns over the determinant. A flattened (singular) model keeps the unscaled cross
+// products, which still point the right way where they are not zero.
+void NormalColumns(const Matrix4& model, float out[9]) {
+  const Vector3 a{model.m[0][0], model.m[0][1], model.m[0][2]};
+  const Vector3 b{model.m[1][0], model.m[1][1], model.m[1][2]};
+  const Vector3 c{model.m[2][0], model.m[2][1], model.m[2][2]};
+  const Vector3 cols[3] = {Vector3::Cross(b, c), Vector3::Cross(c, a), Vector3::Cross(a, b)};
+  const float det = Vector3::Dot(a, cols[0]);
+  const float k = std::fabs(det) > 1e-20f ? 1.0f / det : 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    out[i * 3 + 0] = cols[i].x * k;
+    out[i * 3 + 1] = cols[i].y * k;
+    out[i * 3 + 2] = cols[i].z * k;
+  }
 }
 
 void SetMatrix(GpuProgram& p, const char* name, const Matrix4& m) {
@@ -348,6 +394,7 @@ void Renderer::RenderNow() {
     d.maskProgram.reset(d.BuildProgram(kDepthVertex, kMaskFragment, "outline mask"));
     d.compositeProgram.reset(d.BuildProgram(kCompositeVertex, kCompositeFragment, "composite"));
     d.skyProgram.reset(d.BuildProgram(kCompositeVertex, kSkyFragment, "sky"));
+    d.ditherShadowProgram.reset(d.BuildProgram(kDitherShadowVertex, kDitherShadowFragment, "fading shadow"));
   }
   auto fallbackMaterial = [] {
     static const std::shared_ptr<Material> kError = Material::MagentaFallback();
@@ -367,6 +414,7 @@ void Renderer::RenderNow() {
     Item it{r, mesh, r->sharedMaterial(), r->transform().localToWorldMatrix(), r->bounds(), false, 0.0f, {}, {}, 0};
     if (!it.material || mesh->isFallback || it.material->isFallback) it.material = fallbackMaterial;
     it.colour = it.material->colour();
+    if (it.material->isTransparent()) it.shadowCover = common::Clamp01(it.colour.a);
     it.kind = !batching_ ? 0 : keepBatches_ ? d.KindOf(mesh) : static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(mesh.get()));
     it.runKey = it.material->shader()->colourPerInstance ? std::pair<const void*, uint64_t>{nullptr, it.material->family()}
                                                           : std::pair<const void*, uint64_t>{it.material.get(), 0};
@@ -434,6 +482,12 @@ void Renderer::RenderNow() {
       glEnableVertexAttribArray(7);
       glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(64));
       glVertexAttribDivisor(7, 1);
+      for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(8 + c);
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(offsetof(InstanceData, normal) + c * 12));
+        glVertexAttribDivisor(8 + c, 1);
+      }
     };
     auto uploadInstances = [&](const std::vector<InstanceData>& inst) {
       glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -444,13 +498,21 @@ void Renderer::RenderNow() {
       }
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
     };
-    auto instanceOf = [](const Item& it) {
+    // In the shadow map an item's alpha says how much of its shadow it casts.
+    auto colourOf = [shadowPass](const Item& it) {
+      common::Colour c = it.colour;
+      if (shadowPass) c.a = it.shadowCover;
+      return c;
+    };
+    auto instanceOf = [&](const Item& it) {
       InstanceData in;
       std::copy_n(it.model.Data(), 16, in.model);
-      in.colour[0] = it.colour.r;
-      in.colour[1] = it.colour.g;
-      in.colour[2] = it.colour.b;
-      in.colour[3] = it.colour.a;
+      const common::Colour c = colourOf(it);
+      in.colour[0] = c.r;
+      in.colour[1] = c.g;
+      in.colour[2] = c.b;
+      in.colour[3] = c.a;
+      NormalColumns(it.model, in.normal);
       return in;
     };
     std::vector<InstanceData>& inst = d.scratchInstances;
@@ -508,7 +570,7 @@ void Renderer::RenderNow() {
     for (std::size_t k = 0; same && k < merge.size(); ++k) {
       const Item& it = *merge[k];
       const CachedBatch::Member& m = cb.members[k];
-      same = m.mesh.get() == it.mesh.get() && m.version == it.mesh->version() && m.colour == it.colour &&
+      same = m.mesh.get() == it.mesh.get() && m.version == it.mesh->version() && m.colour == colourOf(it) &&
              std::equal(it.model.Data(), it.model.Data() + 16, m.model.Data());
     }
     if (!same) {
@@ -521,13 +583,13 @@ void Renderer::RenderNow() {
       cb.members.resize(merge.size());
       for (std::size_t k = 0; k < merge.size(); ++k) {
         const Item* it = merge[k];
-        cb.members[k] = {it->mesh, it->mesh->version(), it->model, it->colour};
+        cb.members[k] = {it->mesh, it->mesh->version(), it->model, colourOf(*it)};
         GLuint base = static_cast<GLuint>(verts.size());
         const auto& v = it->mesh->vertices();
         const auto& n = it->mesh->normals();
         const auto& uv = it->mesh->uv();
         Matrix4 nm = NormalMatrix(it->model);
-        const common::Colour c = it->colour;
+        const common::Colour c = colourOf(*it);
         for (std::size_t i = 0; i < v.size(); ++i) {
           Vector3 p = it->model.MultiplyPoint3x4(v[i]);
           Vector3 nn = (i < n.size() ? nm.MultiplyVector(n[i]) : Vector3{0, 1, 0}).Normalized();
@@ -558,6 +620,7 @@ void Renderer::RenderNow() {
     inst.clear();
     InstanceData identity{};
     std::copy_n(Matrix4::Identity().Data(), 16, identity.model);
+    NormalColumns(Matrix4::Identity(), identity.normal);
     inst.push_back(identity);
     uploadInstances(inst);
     bindMesh(cb.vbo);
@@ -578,12 +641,12 @@ void Renderer::RenderNow() {
 
   // --- shadow map -------------------------------------------------------------------
   if (f.shadowMode && !d.depthProgram->failed) {
-    std::vector<const Item*> casters;
+    std::vector<const Item*> casters, fadingCasters;
     common::Bounds all{};
     bool any = false;
     for (const Item& it : items) {
       if (!it.renderer->castShadows || !it.material->castsShadows()) continue;
-      casters.push_back(&it);
+      (it.shadowCover < 1.0f ? fadingCasters : casters).push_back(&it);
       if (!any) all = it.bounds;
       else all.Encapsulate(it.bounds);
       any = true;
@@ -614,6 +677,11 @@ void Renderer::RenderNow() {
     glUseProgram(d.depthProgram->id);
     SetMatrix(*d.depthProgram, "u_viewProj", f.lightViewProj);
     if (!casters.empty()) drawList(casters, *d.depthProgram, true);
+    if (!fadingCasters.empty() && !d.ditherShadowProgram->failed) {
+      glUseProgram(d.ditherShadowProgram->id);
+      SetMatrix(*d.ditherShadowProgram, "u_viewProj", f.lightViewProj);
+      drawList(fadingCasters, *d.ditherShadowProgram, true);
+    }
   }
   glActiveTexture(GL_TEXTURE15);
   glBindTexture(GL_TEXTURE_2D, d.shadowTex);
@@ -770,7 +838,29 @@ void Renderer::RenderNow() {
       const Material& m = *transparent[i]->material;
       if (GpuProgram* p = programOf(m)) {
         useMaterial(m, *p, *cam, transparent[i]->renderer->receiveShadows, true);
-        drawList(run, *p, false);
+        if (m.shader()->opaqueAtFullAlpha) {
+          // Fading solids: their nearest surface first, depth only, then their colour where it
+          // lies, so only the front of the run blends over what is behind it and the faces
+          // inside (a piece's neighbours, a cut object's inner faces) stay hidden as they were
+          // while solid. The pass runs over the whole run so it stays in its batch; pieces of
+          // the run behind one another hide each other as solids would, at the price of not
+          // seeing a fading piece through another one. Both passes use the same program and
+          // vertices, so the colour pass meets exactly the depths the first one wrote.
+          const std::size_t firstBatch = d.batchesUsed;
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
+          glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+          drawList(run, *p, false);
+          glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+          glEnable(GL_BLEND);
+          glDepthMask(GL_FALSE);
+          glDepthFunc(GL_LEQUAL);
+          d.batchesUsed = firstBatch;  // the colour pass draws the very batches just drawn
+          drawList(run, *p, false);
+          glDepthFunc(GL_LESS);
+        } else {
+          drawList(run, *p, false);
+        }
       }
       i = j;
     }

@@ -9,13 +9,15 @@ namespace {
 
 // Inputs every mesh shader gets. The model matrix is a per-instance attribute so that one draw
 // can place many copies of a mesh; batched geometry is already in world space and uses the
-// identity.
+// identity. Normals go through the inverse transpose that comes with each instance (bricks and
+// pieces are scaled unevenly, so the model's own 3x3 would tilt them).
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
 layout(location = 7) in vec4 a_colour;
+layout(location = 8) in mat3 a_normalMatrix;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 flat out vec4 v_colour;
@@ -26,7 +28,7 @@ out vec4 v_shadowPos;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   v_worldPos = world.xyz;
-  v_normal = mat3(transpose(inverse(a_model))) * a_normal;
+  v_normal = a_normalMatrix * a_normal;
   v_uv = a_uv;
   v_colour = a_colour;
   v_shadowPos = u_lightViewProj * world;

@@ -70,7 +70,7 @@ TEST_F(MaterialTest, ACloneSharesUntilItWritesAndThenCopiesForItself) {
 }
 
 // Which materials blend with what is behind them and which cast shadows.
-TEST_F(MaterialTest, FadingMaterialsDrawOpaqueUntilTheyFadeAndCastShadowsUntilHalfFaded) {
+TEST_F(MaterialTest, FadingMaterialsDrawOpaqueUntilTheyFadeAndCastShadowsUntilFadedOut) {
   auto seeThrough = std::make_shared<Texture>(2, 2, Colour{1, 1, 1, 1});
   seeThrough->SetPixel(1, 1, {1, 1, 1, 0.5f});
   struct Case {
@@ -86,7 +86,8 @@ TEST_F(MaterialTest, FadingMaterialsDrawOpaqueUntilTheyFadeAndCastShadowsUntilHa
       {"Lit/Transparent", 1.0f, true, true, true},
       {"Lit/Transparent", 0.999f, false, true, true},
       {"Lit/Transparent", 0.51f, false, true, true},
-      {"Lit/Transparent", 0.5f, false, true, false},  // a ghost's tint
+      {"Lit/Transparent", 0.5f, false, true, true},  // half of its shadow
+      {"Lit/Transparent", 0.0f, false, true, false},
       {"Explosion", 1.0f, false, true, false},
   };
   for (const Case& c : cases) {

@@ -261,8 +261,8 @@ TEST_F(OffscreenTest, ShadowsFollowTheQualitySettingAndLightsSwitchOff) {
 }
 
 // Scene grounds often cast no shadow themselves; the shadow of what stands on them must still
-// land on them, wherever the sun comes from. Pieces that fade out (the lit transparent shader)
-// cast theirs like opaque ones until they are half faded.
+// land on them, wherever the sun comes from. A piece of the fading shader that has not begun to
+// fade casts its shadow as an opaque one does.
 TEST_F(OffscreenTest, ShadowFallsOnAGroundThatCastsNone) {
   ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
   ground->GetComponent<MeshRenderer>()->castShadows = false;
@@ -283,7 +283,7 @@ TEST_F(OffscreenTest, ShadowFallsOnAGroundThatCastsNone) {
     bool shadow;
   };
   for (const Case& c : {Case{"Lit", 1.0f, true}, Case{"Lit/Transparent", 1.0f, true},
-                        Case{"Lit/Transparent", 0.6f, true}, Case{"Lit/Transparent", 0.3f, false}}) {
+                        Case{"Lit/Transparent", 0.0f, false}}) {
     SCOPED_TRACE(std::string(c.shader) + " alpha " + std::to_string(c.alpha));
     material->SetShader(Shader::Find(c.shader));
     material->SetColour({0.9f, 0.1f, 0.1f, c.alpha});
@@ -353,8 +353,9 @@ TEST_F(OffscreenTest, SoftShadowsHaveSoftEdgesAndTheMapFollowsTheShadowResolutio
 
 // Two pieces of one fading material, drawn in one merged draw. The far piece reaches out
 // towards the camera off screen, so by its box it counts as the nearer one and draws last: at
-// full alpha the near piece must still hide it, as an opaque surface would; once fading, it
-// shows through.
+// full alpha the near piece must still hide it, as an opaque surface would. Once fading, the
+// pair is one see-through solid: the near piece's surface shows what lies behind the pair (here
+// the background), and the far piece stays hidden behind it.
 TEST_F(OffscreenTest, FadingPiecesAtFullAlphaHideWhatIsBehindThem) {
   camera = AddCamera(rt, {0, 0, -3}, {0, 0, 0});
   auto tex = std::make_shared<Texture>(2, 1, Colour{1, 0, 0, 1});
@@ -397,7 +398,10 @@ TEST_F(OffscreenTest, FadingPiecesAtFullAlphaHideWhatIsBehindThem) {
   EXPECT_LT(centre(solid)[2], 20) << "the far piece does not draw over the near one";
   material->SetColour({1, 1, 1, 0.5f});
   Image fading = Capture("pieces-fading");
-  EXPECT_GT(centre(fading)[2], centre(solid)[2] + 30) << "half faded, the blue piece shows through";
+  farBlue->SetEnabled(false);
+  Image nearOnly = Capture("pieces-fading-near-only");
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre(fading)[k], centre(nearOnly)[k], 2) << "channel " << k;
+  EXPECT_GT(centre(fading)[2], centre(solid)[2] + 30) << "half faded, the background shows through";
   EXPECT_GT(centre(fading)[0], 60);
 }
 
@@ -600,6 +604,7 @@ TEST(OffscreenGlesTest, TheSameShadersRunOnAGlesContext) {
   EXPECT_TRUE(r.isGles()) << r.glVersion();
   AddBox(rt, "Ground", {0, -0.5f, 0}, {20, 1, 20}, Coloured({0.6f, 0.6f, 0.6f, 1}));
   AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, Coloured({0.9f, 0.1f, 0.1f, 1}));
+  AddBox(rt, "Fading", {1.5f, 0.5f, 0}, {1, 1, 1}, Coloured({0.2f, 0.2f, 0.9f, 0.5f}, "Lit/Transparent"));
   Camera* cam = AddCamera(rt, {0, 2.5f, -4}, {0, 0.5f, 0});
   cam->object().AddComponent<OutlineEffect>();
   cam->object().AddComponent<GreyscaleEffect>()->strength = 0.0f;
@@ -750,6 +755,78 @@ TEST_F(OffscreenTest, FadingPiecesShareABatchAndLookAsWhenDrawnOneByOne) {
     if (step > 1) ++differ;
   }
   EXPECT_EQ(differ, 0) << "largest step " << maxStep;
+}
+
+// A cube cut into eight pieces that fade together in front of a green wall must look like one
+// whole cube fading at the same alpha: only its front surface blends over the wall, and none of
+// the cut faces inside it show through.
+TEST_F(OffscreenTest, AFadingCutCubeShowsOnlyItsFrontSurface) {
+  camera = AddCamera(rt, {1.2f, 1.4f, -4}, {0, 0, 0});  // from the side, so inner faces would show
+  sun = AddSun(rt, {30, 20, 0});
+  AddBox(rt, "Wall", {0, 0, 3}, {12, 8, 1}, Coloured({0.1f, 0.7f, 0.2f, 1}));
+  const Colour faded{0.9f, 0.2f, 0.1f, 0.5f};
+  auto solid = Coloured({0.9f, 0.2f, 0.1f, 1}, "Lit/Transparent");
+  std::vector<engine::SceneObject*> pieces;
+  for (int i = 0; i < 8; ++i) {
+    Vector3 at{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+    pieces.push_back(AddBox(rt, "Piece", at, {1, 1, 1}, solid));
+    pieces.back()->GetComponent<MeshRenderer>()->material()->SetColour(faded);  // each its own copy
+  }
+  Image cut = Capture("cut-cube-fading");
+  EXPECT_LE(renderer->lastFrameStats().drawCalls, 10) << "the pieces keep their batch";
+  for (engine::SceneObject* p : pieces) p->SetActive(false);
+  AddBox(rt, "Whole", {0, 0, 0}, {2, 2, 2}, Coloured(faded, "Lit/Transparent"));
+  Image whole = Capture("whole-cube-fading");
+  ASSERT_EQ(cut.rgb.size(), whole.rgb.size());
+  int cubePixels = 0, differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t *a = cut.At(x, y), *b = whole.At(x, y);
+      if (b[0] > b[1]) ++cubePixels;  // the red cube over the green wall
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 6) ++differ;
+    }
+  EXPECT_GT(cubePixels, kW * kH / 20) << "the cube is in view";
+  EXPECT_LT(differ, cubePixels / 100) << "of " << cubePixels << " cube pixels";
+}
+
+// A fading piece's shadow fades with it: half faded, lighter than a solid piece's; faded out,
+// none. Measured as the mean light of a patch, for hard and for soft shadows.
+TEST_F(OffscreenTest, AFadingPiecesShadowFadesWithIt) {
+  ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
+  ground->GetComponent<MeshRenderer>()->castShadows = false;
+  auto material = Coloured({0.9f, 0.1f, 0.1f, 1});
+  cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, material);
+  camera = AddCamera(rt, {0, 8, -6}, {0, 0, 0});
+  sun = AddSun(rt, {40, 90, 0});  // towards +x: the shadow reaches about 1.2 units past the cube
+  auto patch = [&](const Image& img, Vector3 world) {
+    Vector3 s = camera->WorldToScreenPoint(world);
+    int cx = static_cast<int>(s.x), cy = kH - 1 - static_cast<int>(s.y);
+    double sum = 0;
+    int n = 0;
+    for (int y = cy - 4; y <= cy + 4; ++y)
+      for (int x = cx - 4; x <= cx + 4; ++x, ++n) {
+        const uint8_t* p = img.At(x, y);
+        sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+      }
+    return sum / n;
+  };
+  auto darkening = [&](const char* shader, float alpha) {
+    material->SetShader(Shader::Find(shader));
+    material->SetColour({0.9f, 0.1f, 0.1f, alpha});
+    Image img = Capture("fading-shadow");
+    return patch(img, {-1.1f, 0, 0}) - patch(img, {1.1f, 0, 0});  // sunny side less shadow side
+  };
+  for (ShadowQuality q : {ShadowQuality::HardOnly, ShadowQuality::All}) {
+    SCOPED_TRACE(q == ShadowQuality::All ? "soft" : "hard");
+    renderer->quality().SetShadows(q);
+    const double solid = darkening("Lit", 1.0f);
+    const double half = darkening("Lit/Transparent", 0.5f);
+    const double gone = darkening("Lit/Transparent", 0.0f);
+    EXPECT_GT(solid, 25) << "a solid piece's shadow";
+    EXPECT_GT(half, solid * 0.25) << "half faded still casts";
+    EXPECT_LT(half, solid * 0.75) << "half faded casts a lighter shadow";
+    EXPECT_NEAR(gone, 0, 3) << "faded out casts none";
+  }
 }
 
 // A batch is kept while its members stand still and rebuilt when one of them moves.
