@@ -781,6 +781,7 @@ void Renderer::RenderNow() {
     OutlineEffect* outline = cam->GetComponent<OutlineEffect>();
     bool drawOutline = outline && outline->isActiveAndEnabled() && !outlined.empty() && !d.maskProgram->failed;
     if (drawOutline) {
+      d.EnsureMask();
       glBindFramebuffer(GL_FRAMEBUFFER, d.maskFbo);
       glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT);
@@ -793,9 +794,11 @@ void Renderer::RenderNow() {
     }
 
     // Resolve this camera's part and put it on screen through the effects.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.resolves()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+      glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -816,11 +819,16 @@ void Renderer::RenderNow() {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, cp.samplers[i] == "u_mask" ? d.maskTex : d.resolveTex);
       }
-      glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(d.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++frameStats_.drawCalls;
       glBindVertexArray(d.vao);
+      // The next camera draws into resolveTex: it must not stay bound for sampling.
+      for (std::size_t i = 0; i < cp.samplers.size(); ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, 0);
+      }
+      glActiveTexture(GL_TEXTURE0);
     }
     glEnable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
