@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -125,6 +126,37 @@ TEST_F(SandboxDustTest, AStormOfThrowsKeepsTheDustWithinItsBudget) {
   EXPECT_EQ(most, budget) << "the storm did not fill the budget, or went past it";
   Frames(150);
   EXPECT_TRUE(Dust().empty()) << "recycled dust never went";
+}
+
+// The pillar's pieces dropped hard onto the open ground, far from everything else: only the
+// heavy ones raise dust where they land.
+TEST_F(SandboxDustTest, HeavyPiecesLandingHardRaiseDustAndLightOnesDoNot) {
+  std::vector<SceneObject*> pieces = Named("Pillar piece ");
+  ASSERT_GT(pieces.size(), 4u);
+  auto massOf = [](SceneObject* p) { return p->GetComponent<engine::physics::RigidBody>()->mass; };
+  std::sort(pieces.begin(), pieces.end(), [&](SceneObject* a, SceneObject* b) { return massOf(a) < massOf(b); });
+  struct Case {
+    const char* what;
+    SceneObject* piece;
+    std::size_t dust;
+  };
+  const Case cases[] = {{"the lightest piece", pieces.front(), 0}, {"the heaviest piece", pieces.back(), 1}};
+  float x = 30.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x += 20.0f;
+    auto* body = c.piece->GetComponent<engine::physics::RigidBody>();
+    c.piece->transform().SetPosition({x, 3.0f, 0.0f});
+    body->SetKinematic(false);
+    body->SetVelocity({0, -10.0f, 0});
+    std::size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      most = std::max(most, Dust().size());
+    }
+    EXPECT_EQ(most, c.dust);
+    if (c.dust) EXPECT_LT(std::fabs(Dust().front()->transform().position().x - x), 1.0f) << "the dust is not where it landed";
+  }
 }
 
 }  // namespace
