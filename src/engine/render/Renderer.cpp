@@ -880,12 +880,18 @@ void Renderer::WritePendingCaptures() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  // GL's rows run from the bottom; a PNG's from the top.
-  std::size_t row = static_cast<std::size_t>(w) * 4;
-  std::vector<uint8_t> top(px.size());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
-                top.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * row));
+  // GL's rows run from the bottom; a PNG's from the top. Turned over in place: a second copy
+  // of the screen would only add to the peak memory of every capture.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<uint8_t> spare(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+    uint8_t* b = px.data() + static_cast<std::size_t>(h - 1 - y) * row;
+    std::copy_n(a, row, spare.data());
+    std::copy_n(b, row, a);
+    std::copy_n(spare.data(), row, b);
+  }
+  std::vector<uint8_t>& top = px;
   for (std::size_t i = 3; i < top.size(); i += 4) top[i] = 255;
   for (const Capture& c : captures_) {
     int s = c.superSize, ow = w * s, oh = h * s;
