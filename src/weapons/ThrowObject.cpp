@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "menus/ColourShop.h"
 #include "weapons/DWGDestroyer.h"
+#include "weapons/ImpactEffect.h"
 
 namespace weapons {
 
@@ -26,6 +27,9 @@ namespace {
 
 constexpr float kBallLifeSeconds = 3.0f;
 constexpr const char* kThrowSound = "sounds/throw.wav";
+constexpr const char* kDustTemplate = "Dust";
+// A ball slower than this against a brick is a nudge, not a blow: no dust.
+constexpr float kDustMinSpeed = 4.0f;
 
 // Every ball draws the same unit sphere; meshes hold no GL state, so one copy serves all.
 const std::shared_ptr<engine::render::Mesh>& BallMesh() {
@@ -75,6 +79,25 @@ void PlayThrowSound(engine::Runtime& rt, const Vector3& at, float scale) {
   engine::audio::AudioSource::PlayClipAtPoint(rt, clip, at, scale > 1.0f ? 1.0f : 0.7f);
 }
 
+// Dust where the ball strikes a brick ("Destructible") or a pre-cut piece ("Fragment") hard.
+// The ball carries the check, so a wall of bricks needs nothing of its own; a content folder
+// without the dust template is reported once and its balls fly without dust.
+void AddDust(engine::Runtime& rt, engine::SceneObject& ball) {
+  engine::ReadContext ctx = engine::ReadContext::Detached(rt);
+  engine::SceneObject* dust = rt.templates().Get(kDustTemplate, ctx);
+  if (!dust) {
+    static bool reported = false;
+    if (!reported) rt.log().Warning(std::string("Thrown ball dust template ") + kDustTemplate + ": " + ctx.error);
+    reported = true;
+    return;
+  }
+  auto* impact = ball.AddComponent<ImpactEffect>();
+  impact->effect = dust;
+  impact->minSpeed = kDustMinSpeed;
+  const int fragment = rt.layers().NameToLayer("Fragment");
+  if (fragment >= 0) impact->layers = common::LayerMask::Of(fragment);
+}
+
 }  // namespace
 
 engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float force) {
@@ -92,6 +115,7 @@ engine::SceneObject* ThrowBall(engine::Component& thrower, float scale, float fo
   // A force for one step: the ball leaves at force x step / mass (26 or 34 at 0.02 s).
   body->AddForce(forward * force, engine::physics::ForceMode::Force);
   ball->AddComponent<DWGDestroyer>();
+  AddDust(rt, *ball);
   rt.Destroy(ball, kBallLifeSeconds);
   PlayThrowSound(rt, from.position() + forward, scale);
   return ball;

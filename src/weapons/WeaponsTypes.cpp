@@ -51,6 +51,7 @@ void RegisterWeaponsTypes(engine::TypeRegistry& registry) {
   registry.Register<WeaponBar>("WeaponBar");
   registry.Register<BlastEffect>("BlastEffect");
   registry.Register<ImpactEffect>("ImpactEffect");
+  registry.Register<ImpactEffectBudget>("ImpactEffectBudget");
 }
 
 }  // namespace weapons

@@ -28,10 +28,12 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Layout.h"
 #include "menus/Menu.h"
 #include "weapons/DWGDestroyer.h"
+#include "weapons/ImpactEffect.h"
 
 namespace game_test {
 namespace {
@@ -324,7 +326,15 @@ TEST_F(SandboxShotTest, TapOnTheWallAndABigBallOnThePillar) {
   }
   int gone = 0;
   for (auto& [id, p] : pieces) gone += p.goneAt >= 0 ? 1 : 0;
-  EXPECT_EQ(LiveObjects(), startCount - gone) << "objects other than the removed pieces came or went";
+  // The dust of the strikes leaves its shared helpers behind for the rest of the scene: the
+  // effect budget and the particle batch with its meshes.
+  int helpers = 0;
+  for (SceneObject* o : rt.AllObjects()) {
+    if (o->isPrototype()) continue;
+    const SceneObject* root = &o->transform().root().object();
+    helpers += root->GetComponent<weapons::ImpactEffectBudget>() || root->GetComponent<engine::render::ParticleBatch>() ? 1 : 0;
+  }
+  EXPECT_EQ(LiveObjects() - helpers, startCount - gone) << "objects other than the removed pieces came or went";
 }
 
 // The Walk scene: the on-screen joystick walks the player through the bridge; once the wall has

@@ -31,6 +31,20 @@ bool ParseNumbers(const std::string& text, double* out, int n) {
 
 json Vec(common::Vector3 v) { return json::array({v.x, v.y, v.z}); }
 
+// A heavy piece that lands hard, or hits another hard, raises dust like a ball's strike; the
+// light chips of a cut are left out, so a shattered vase or a pillar's splinters stay clean.
+constexpr double kDustPieceMass = 0.25;
+constexpr float kDustPieceSpeed = 6.0f;
+
+json PieceDust() {
+  return {{"type", "ImpactEffect"},
+          {"fields",
+           {{"effect", {{"template", "Dust"}}},
+            {"minSpeed", kDustPieceSpeed},
+            {"tag", ""},
+            {"layers", 0xFFFFFFFFu}}}};
+}
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -146,9 +160,10 @@ Output Build(const Recipe& recipe) {
           {{"type", "MeshCollider"}, {"fields", {{"convex", true}, {"points", points3}}}},
       });
       if (!recipe.whole) {
-        piece["components"].push_back(
-            {{"type", "RigidBody"}, {"fields", {{"mass", static_cast<float>(std::max(recipe.minMass, volume * recipe.density))}}}});
+        const double mass = std::max(recipe.minMass, volume * recipe.density);
+        piece["components"].push_back({{"type", "RigidBody"}, {"fields", {{"mass", static_cast<float>(mass)}}}});
         piece["components"].push_back({{"type", "FragmentSplit"}});
+        if (mass >= kDustPieceMass) piece["components"].push_back(PieceDust());
       }
       children.push_back(std::move(piece));
       out.volume += volume;

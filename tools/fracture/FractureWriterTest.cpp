@@ -43,12 +43,23 @@ TEST(FractureBuild, TemplateHasOnePieceObjectPerCellAndIsRepeatable) {
   ASSERT_EQ(a.meshes.size(), 12u);
   const auto& children = a.templateJson["children"];
   ASSERT_EQ(children.size(), 12u);
+  int dusty = 0;
   for (std::size_t i = 0; i < children.size(); ++i) {
     const auto& piece = children[i];
     EXPECT_EQ(piece["layer"], "Fragment");
     std::vector<std::string> types;
     for (const auto& c : piece["components"]) types.push_back(c["type"]);
-    EXPECT_EQ(types, (std::vector<std::string>{"MeshFilter", "MeshRenderer", "MeshCollider", "RigidBody", "FragmentSplit"}));
+    // Only the heavy pieces raise dust where they land hard, on whatever they strike.
+    const bool heavy = piece["components"][3]["fields"]["mass"].get<float>() >= 0.25f;
+    std::vector<std::string> expected{"MeshFilter", "MeshRenderer", "MeshCollider", "RigidBody", "FragmentSplit"};
+    if (heavy) expected.push_back("ImpactEffect");
+    EXPECT_EQ(types, expected);
+    if (heavy) {
+      const auto& dust = piece["components"][5]["fields"];
+      EXPECT_EQ(dust["effect"]["template"], "Dust");
+      EXPECT_EQ(dust["layers"].get<uint32_t>(), 0xFFFFFFFFu);
+      ++dusty;
+    }
     EXPECT_EQ(piece["components"][0]["fields"]["mesh"], a.meshes[i].path);
     EXPECT_EQ(piece["components"][1]["fields"]["material"], "materials/stone.json");
     EXPECT_GE(piece["components"][2]["fields"]["points"].size(), 4u);
@@ -61,6 +72,8 @@ TEST(FractureBuild, TemplateHasOnePieceObjectPerCellAndIsRepeatable) {
     EXPECT_LT((sum / static_cast<float>(verts.size() / 3)).Magnitude(), 0.5f);
   }
   EXPECT_EQ(a.meshes[0].path, "meshes/statue_00.json");
+  EXPECT_GT(dusty, 0);
+  EXPECT_LT(dusty, 12) << "the light pieces raise dust too";
 
   fracture::Output b = fracture::Build(r);
   EXPECT_EQ(a.templateJson.dump(), b.templateJson.dump());

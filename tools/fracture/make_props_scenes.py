@@ -77,6 +77,8 @@ def destroy_ball():
             {"type": "RigidBody"},
             # The burst of the other thrown balls: it frees and pushes what is tagged "Destructible".
             {"type": "DWGDestroyer"},
+            # Dust where it strikes a brick or a pre-cut piece hard, as the other thrown balls do.
+            {"type": "ImpactEffect", "fields": {"effect": {"template": "Dust"}, "minSpeed": 4, "layers": ["Fragment"]}},
         ],
     }
 

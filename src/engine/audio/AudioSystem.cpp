@@ -56,6 +56,9 @@ constexpr int kLoopbackFrequency = 22050;
 // struck wall) add up without reaching the top; the device's limiter holds anything beyond.
 constexpr float kMixHeadroom = 0.5f;
 constexpr std::size_t kMaxVoices = 200;  // OpenAL Soft's default pool is 256 sources
+// Nothing here plays through effect slots (the low-pass is the direct filter), and each send the
+// context allows costs memory on every one of its voices (about 0.4 MB a send).
+constexpr ALCint kAuxiliarySends = 0;
 
 }  // namespace
 
@@ -210,7 +213,8 @@ AudioSystem::AudioSystem(engine::Runtime& rt, AudioMode mode, AudioOptions optio
     im.device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!im.device) return;
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, kLoopbackFrequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+                            ALC_FREQUENCY, kLoopbackFrequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
+                            ALC_MAX_AUXILIARY_SENDS, kAuxiliarySends, 0};
     im.context = alcCreateContext(im.device, attrs);
     if (!im.context) {
       alcCloseDevice(im.device);
@@ -254,7 +258,8 @@ AudioSystem::AudioSystem(engine::Runtime& rt, AudioMode mode, AudioOptions optio
   if (im.device && !im.loopback) {
     // The limiter keeps many loud sounds at once (a big ball into a wall of bricks) from
     // clipping: the mix is turned down for a moment instead.
-    const ALCint attrs[] = {ALC_FREQUENCY, options_.frequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint attrs[] = {ALC_FREQUENCY,           options_.frequency, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
+                            ALC_MAX_AUXILIARY_SENDS, kAuxiliarySends,    0};
     im.context = alcCreateContext(im.device, attrs);
     if (!im.context) {
       alcCloseDevice(im.device);

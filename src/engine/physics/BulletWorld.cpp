@@ -24,6 +24,10 @@ constexpr float kReferenceStep = 0.02f;
 constexpr float kBaseErp = 0.2f;
 // Overlaps deeper than this are pushed apart without adding speed (negative: overlap).
 constexpr float kSplitImpulseDepth = -0.04f;
+// Reserved contact manifolds and collision algorithms: a struck Sandbox wall touches a few
+// hundred pairs at once.
+constexpr int kManifoldPool = 1024;
+constexpr int kAlgorithmPool = 1024;
 
 bool IsIdentity(const btTransform& t) {
   const float eps = 1e-5f;
@@ -44,7 +48,13 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(o), rt(o
 }
 
 void WorldImpl::MakeBulletWorld() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools reserve room for 4,096 contact manifolds and as many collision
+  // algorithms up front (about 4 MB), more than a scene of our size holds at once; past its pool
+  // Bullet takes further ones from the heap, so a smaller pool changes nothing but the reserve.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

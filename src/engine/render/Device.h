@@ -101,6 +101,12 @@ struct Renderer::Device final : ScreenBackend {
   GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<Texture>& tex, const QualitySettings& q);
   void EnsureTargets(int w, int h, int samples);
+  // The outline mask at the size of the targets, made on the first frame that draws an outline:
+  // most scenes never outline anything and need not hold a screen-sized texture for it.
+  void EnsureMask();
+  // Whether the scene is drawn multisampled and must be resolved into resolveTex; without
+  // multisampling it is drawn straight into resolveTex.
+  bool resolves() const { return targetSamples > 0; }
   void EnsureShadowMap(int size);
   void ApplySwapInterval(int count);
   void CollectGarbage();
@@ -123,11 +129,13 @@ struct Renderer::Device final : ScreenBackend {
   std::size_t batchVboSize = 0, batchIboSize = 0, instanceVboSize = 0;
   GLuint whiteTex = 0;
 
-  // Scene colour (maybe multisampled) and depth; resolved into resolveTex; outline mask.
+  // Scene colour and depth; a multisampled colour is resolved into resolveTex, a single-sampled
+  // scene draws into resolveTex itself; outline mask.
   int targetW = 0, targetH = 0, targetSamples = -1;
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
   GLuint resolveFbo = 0, resolveTex = 0;
   GLuint maskFbo = 0, maskTex = 0;
+  int maskW = 0, maskH = 0;
   int shadowSize = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
 

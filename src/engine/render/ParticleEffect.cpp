@@ -115,6 +115,13 @@ void ParticleEffect::Simulate(float dt) {
   if (removeWhenDone && finished()) runtime().Destroy(&object());
 }
 
+void ParticleEffect::Restart() {
+  if (!started_) return;  // not enabled yet: its first enable emits the burst
+  time_ = 0.0f;
+  owed_ = 0.0f;
+  Emit(burst);
+}
+
 Vector3 ParticleEffect::WorldPosition(const Particle& p) const {
   return worldSpace ? p.position : transform().TransformPoint(p.position);
 }

@@ -60,6 +60,9 @@ class ParticleEffect : public engine::Component {
   bool finished() const;
   // Advances by `dt` seconds (the frame step uses the scaled frame time).
   void Simulate(float dt);
+  // Emission starts over (burst and rate) from where the object stands now; particles already
+  // out live on, so an effect reused at a new place does not blink out at the old one.
+  void Restart();
   // Where a particle is in the world, its size and its colour at its age.
   common::Vector3 WorldPosition(const Particle& p) const;
   float SizeOf(const Particle& p) const;

@@ -871,6 +871,7 @@ void Renderer::RenderNow() {
     OutlineEffect* outline = cam->GetComponent<OutlineEffect>();
     bool drawOutline = outline && outline->isActiveAndEnabled() && !outlined.empty() && !d.maskProgram->failed;
     if (drawOutline) {
+      d.EnsureMask();
       glBindFramebuffer(GL_FRAMEBUFFER, d.maskFbo);
       glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT);
@@ -883,9 +884,11 @@ void Renderer::RenderNow() {
     }
 
     // Resolve this camera's part and put it on screen through the effects.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.resolves()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+      glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -906,11 +909,16 @@ void Renderer::RenderNow() {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, cp.samplers[i] == "u_mask" ? d.maskTex : d.resolveTex);
       }
-      glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(d.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++frameStats_.drawCalls;
       glBindVertexArray(d.vao);
+      // The next camera draws into resolveTex: it must not stay bound for sampling.
+      for (std::size_t i = 0; i < cp.samplers.size(); ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, 0);
+      }
+      glActiveTexture(GL_TEXTURE0);
     }
     glEnable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -962,12 +970,18 @@ void Renderer::WritePendingCaptures() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  // GL's rows run from the bottom; a PNG's from the top.
-  std::size_t row = static_cast<std::size_t>(w) * 4;
-  std::vector<uint8_t> top(px.size());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
-                top.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * row));
+  // GL's rows run from the bottom; a PNG's from the top. Turned over in place: a second copy
+  // of the screen would only add to the peak memory of every capture.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<uint8_t> spare(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+    uint8_t* b = px.data() + static_cast<std::size_t>(h - 1 - y) * row;
+    std::copy_n(a, row, spare.data());
+    std::copy_n(b, row, a);
+    std::copy_n(spare.data(), row, b);
+  }
+  std::vector<uint8_t>& top = px;
   for (std::size_t i = 3; i < top.size(); i += 4) top[i] = 255;
   for (const Capture& c : captures_) {
     int s = c.superSize, ow = w * s, oh = h * s;

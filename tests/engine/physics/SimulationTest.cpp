@@ -139,5 +139,20 @@ TEST_F(SimulationTest, SceneFileFieldsReachTheComponents) {
     EXPECT_NE(rt.types().Find(n), nullptr) << n;
 }
 
+// The world reserves room for fewer contact pairs than a big scene makes; the ones past the
+// reserve come from the heap and behave the same: every box lands, is reported and rests.
+TEST_F(SimulationTest, MoreContactsThanTheReservedPoolAllLandAndAreReported) {
+  SceneObject* ground = Ground();
+  auto* heard = ground->AddComponent<Recorder>();
+  constexpr int kSide = 40;  // 1,600 boxes, each touching the ground alone
+  std::vector<SceneObject*> boxes;
+  for (int i = 0; i < kSide; ++i)
+    for (int k = 0; k < kSide; ++k)
+      boxes.push_back(Box({static_cast<float>(i) - 20.0f, 0.3f, static_cast<float>(k) - 20.0f}, {0.5f, 0.5f, 0.5f}, true));
+  Steps(40);
+  EXPECT_EQ(heard->contacts.size(), boxes.size());
+  for (SceneObject* b : boxes) ASSERT_NEAR(b->transform().position().y, 0.25f, 0.02f) << b->name();
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -427,6 +427,29 @@ TEST_F(OffscreenTest, AntialiasingBlendsEdgePixels) {
   EXPECT_GT(CountPixels(Capture("aa-4"), between), 40);
 }
 
+// Without multisampling the scene is drawn straight into the texture the screen is composed
+// from, and the outline mask is only made when something is outlined: switching multisampling
+// on and off again, and outlining afterwards, must still give the same picture as before.
+TEST_F(OffscreenTest, TargetsSurviveSwitchingMultisamplingAndALateOutline) {
+  BuildScene();
+  renderer->quality().SetAntiAliasing(0);
+  const Image before = Capture("targets-plain");
+  EXPECT_GT(CountPixels(before, Reddish), 100);
+  renderer->quality().SetAntiAliasing(4);
+  const Image multisampled = Capture("targets-msaa");
+  EXPECT_GT(CountPixels(multisampled, Reddish), 100);
+  renderer->quality().SetAntiAliasing(0);
+  const Image again = Capture("targets-plain-again");
+  ASSERT_EQ(again.rgb.size(), before.rgb.size());
+  EXPECT_TRUE(again.rgb == before.rgb) << "the single-sampled picture changed after multisampling was on";
+
+  auto* effect = camera->object().AddComponent<OutlineEffect>();
+  effect->lineColour0 = {0, 1, 0, 1};
+  cube->AddComponent<Outline>();
+  auto green = [](uint8_t r, uint8_t g, uint8_t b) { return g > 240 && r < 15 && b < 15; };
+  EXPECT_GT(CountPixels(Capture("targets-outline"), green), 60);
+}
+
 // A 64 x 64 check of single texels on a quad that fills the view: reduced by one level the
 // box filter leaves a flat grey.
 TEST_F(OffscreenTest, TextureReductionSkipsTheFinestLevels) {

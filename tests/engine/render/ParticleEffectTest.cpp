@@ -115,5 +115,29 @@ TEST_F(ParticleEffectTest, DoneEffectRemovesItsObjectAndTheBatchDrawsOneMeshPerM
   EXPECT_EQ(batch.particleCount(), 15);
 }
 
+// A pooled effect is moved and replayed: a new burst at the new place, the old particles live
+// on where they were, and a replay just before it would have finished keeps it from going.
+TEST_F(ParticleEffectTest, RestartBurstsAgainAtTheNewPlaceAndKeepsTheOldParticles) {
+  ParticleEffect* e = Effect([](ParticleEffect& p) {
+    p.burst = 4;
+    p.rate = 0;
+    p.duration = 0;
+    p.speed = 0;
+    p.lifetime = 0.35f;
+  });
+  Frames(3);  // 0.3 s: the first burst nearly done
+  e->transform().SetPosition({10, 0, 0});
+  e->Restart();
+  ASSERT_EQ(e->aliveCount(), 8);
+  EXPECT_NEAR(e->WorldPosition(e->particles().front()).x, 0.0f, 1e-5f);
+  EXPECT_NEAR(e->WorldPosition(e->particles().back()).x, 10.0f, 1e-5f);
+  Frames(1);  // the first burst dies, the effect stays for the second
+  EXPECT_EQ(e->aliveCount(), 4);
+  EXPECT_FALSE(e->finished());
+  EXPECT_EQ(rt.FindObjectsOfType<ParticleEffect>().size(), 1u);
+  Frames(3);
+  EXPECT_TRUE(rt.FindObjectsOfType<ParticleEffect>().empty());
+}
+
 }  // namespace
 }  // namespace rendertest
