@@ -70,6 +70,8 @@ class ServicesTest : public testing::Test {
       o.androidBridge = std::move(bridge);
     }
     if (nextBridge_) o.androidBridge = std::move(nextBridge_);
+    o.videoAdverts = std::move(nextVideoAdverts_);
+    o.interstitialAdverts = std::move(nextInterstitialAdverts_);
     platform_ = &engine::platform::InstallPlatform(*rt_, std::move(o));
     return *rt_;
   }
@@ -105,6 +107,9 @@ class ServicesTest : public testing::Test {
   engine::platform::RecordingAndroidBridge* bridge_ = nullptr;
   // A bridge of the test's own for the next Start (a JNI one over a real Java VM).
   std::unique_ptr<engine::platform::AndroidBridge> nextBridge_;
+  // Advert services of the test's own for the next Start (the JNI ones).
+  std::shared_ptr<engine::platform::VideoAdvertService> nextVideoAdverts_;
+  std::shared_ptr<engine::platform::InterstitialAdvertService> nextInterstitialAdverts_;
 };
 
 }  // namespace services_test

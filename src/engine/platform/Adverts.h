@@ -31,6 +31,9 @@ class VideoAdvertService {
   virtual void SetBannerPosition(BannerPosition position) = 0;
   // Shows the banner of the placement and keeps it shown.
   virtual void ShowBanner(const std::string& placement) = 0;
+  // Tells the game, on its own thread, what the service reported since the last frame (a
+  // service that reports from other threads queues it). Called at the start of each frame.
+  virtual void DeliverEvents() {}
 };
 
 // A request for an interstitial; the game only ever builds the default one.
@@ -54,6 +57,8 @@ class InterstitialAdvertService {
   virtual ~InterstitialAdvertService() = default;
   virtual std::shared_ptr<InterstitialAdvert> CreateInterstitial(const std::string& unitId) = 0;
   virtual AdvertRequest BuildRequest() = 0;
+  // As VideoAdvertService::DeliverEvents; called once a frame for an object serving both.
+  virtual void DeliverEvents() {}
 };
 
 // What the stand-in has on screen.

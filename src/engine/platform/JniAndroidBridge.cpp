@@ -296,6 +296,29 @@ JavaRef JniAndroidBridge::CurrentActivity() {
   return nullptr;
 }
 
+bool JniAndroidBridge::RegisterNatives(const std::string& className, const JNINativeMethod* methods, int count) {
+  const std::string call = "registering the native methods of " + className;
+  JNIEnv* env = Env(call);
+  if (!env) return false;
+  if (env->PushLocalFrame(4) != 0) {
+    Failed(env, call);
+    return false;
+  }
+  bool ok = false;
+  jmethodID find = env->GetStaticMethodID(ids_->helper, "findClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  if (!Failed(env, call)) {
+    auto type = static_cast<jclass>(env->CallStaticObjectMethod(ids_->helper, find, env->NewStringUTF(className.c_str())));
+    if (!Failed(env, call)) {
+      ok = env->RegisterNatives(type, methods, count) == JNI_OK;
+      // A missing method throws NoSuchMethodError, named by Failed; a refusal without one is
+      // named here.
+      if (!Failed(env, call) && !ok) log_->Error("Android bridge: " + call + " failed: the VM refused them");
+    }
+  }
+  env->PopLocalFrame(nullptr);
+  return ok;
+}
+
 #ifdef __ANDROID__
 std::unique_ptr<AndroidBridge> MakeDeviceAndroidBridge(common::Log& log) {
   auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());

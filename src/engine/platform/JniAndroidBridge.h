@@ -35,6 +35,11 @@ class JniAndroidBridge final : public AndroidBridge {
   std::optional<JavaValue> Call(const JavaRef& object, const std::string& method, const JavaArgs& args) override;
   JavaRef CurrentActivity() override;
 
+  // Binds native functions to the `native` methods of a class of the game's, found through the
+  // helper's loader. False, with one error naming the class, when the class or a method is
+  // missing.
+  bool RegisterNatives(const std::string& className, const JNINativeMethod* methods, int count);
+
  private:
   struct Ids;
   JniAndroidBridge(JavaVM* vm, common::Log& log, std::string activityClass, std::unique_ptr<Ids> ids);

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #ifdef __ANDROID__
+#include "engine/platform/JniAdverts.h"
 #include "engine/platform/JniAndroidBridge.h"
 #endif
 
@@ -60,6 +61,19 @@ PlatformServices::PlatformServices(Runtime& runtime, PlatformOptions options)
 #endif
   adverts_ = std::make_unique<DesktopAdverts>(
       log_, [&rt = runtime_] { return rt.time().realtimeSinceStartup(); }, config_.testAdvertLoadSeconds);
+#ifdef __ANDROID__
+  if (!options.videoAdverts && !options.interstitialAdverts) {
+    auto device = MakeDeviceAdverts(*android_, log_);
+    options.videoAdverts = device;
+    options.interstitialAdverts = device;
+  }
+#endif
+  // The stand-in is owned here; a shared pointer that does not own it lets both be held alike.
+  video_ = options.videoAdverts ? std::move(options.videoAdverts)
+                                : std::shared_ptr<VideoAdvertService>(std::shared_ptr<void>(), adverts_.get());
+  interstitial_ = options.interstitialAdverts
+                      ? std::move(options.interstitialAdverts)
+                      : std::shared_ptr<InterstitialAdvertService>(std::shared_ptr<void>(), adverts_.get());
 
   if (options.watchAppEvents) {
     // The watch needs SDL's event queue; the subsystem is counted, so other services that
@@ -169,7 +183,12 @@ bool PlatformServices::OpenURL(const std::string& address) {
   return false;
 }
 
-void PlatformServices::OnFrameBegin() { links_->Poll(); }
+void PlatformServices::OnFrameBegin() {
+  links_->Poll();
+  video_->DeliverEvents();
+  // Once for an object that serves both.
+  if (dynamic_cast<void*>(interstitial_.get()) != dynamic_cast<void*>(video_.get())) interstitial_->DeliverEvents();
+}
 
 void PlatformServices::OnGuiEnd() {
   if (guiPainter_) guiPainter_();

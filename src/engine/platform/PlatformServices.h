@@ -39,6 +39,10 @@ struct PlatformOptions {
   // The bridge to Android's Java side; null: the platform's own (off Android, one that fails
   // every call with an error line).
   std::unique_ptr<AndroidBridge> androidBridge;
+  // The advert services; null: the platform's own (on Android the game's Java entry points,
+  // elsewhere the test-advert stand-in). One object may serve both.
+  std::shared_ptr<VideoAdvertService> videoAdverts;
+  std::shared_ptr<InterstitialAdvertService> interstitialAdverts;
 };
 
 class PlatformServices final : public EngineService {
@@ -80,10 +84,10 @@ class PlatformServices final : public EngineService {
   AndroidBridge& android() { return *android_; }
 
   // --- adverts -------------------------------------------------------------------
-  VideoAdvertService& videoAdverts() { return *adverts_; }
-  InterstitialAdvertService& interstitialAdverts() { return *adverts_; }
-  // The test-advert stand-in behind both services on this platform (what it has on screen,
-  // and its close control).
+  VideoAdvertService& videoAdverts() { return *video_; }
+  InterstitialAdvertService& interstitialAdverts() { return *interstitial_; }
+  // The test-advert stand-in, behind both services unless others were chosen (what it has on
+  // screen, and its close control).
   DesktopAdverts& testAdverts() { return *adverts_; }
 
   // Something to draw at the end of each GUI pass, inside it (the advert overlay). The
@@ -124,6 +128,8 @@ class PlatformServices final : public EngineService {
   std::unique_ptr<AndroidBridge> android_;
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<DesktopAdverts> adverts_;
+  std::shared_ptr<VideoAdvertService> video_;
+  std::shared_ptr<InterstitialAdvertService> interstitial_;
   std::function<void()> guiPainter_;
   std::vector<std::function<void()>> morePainters_;
   Notices notices_;

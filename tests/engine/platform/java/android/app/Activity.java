@@ -11,6 +11,11 @@ public class Activity extends Context {
 
   protected void onDestroy() {}
 
+  /** Runs at once, as the system does when called on the UI thread. */
+  public final void runOnUiThread(Runnable action) {
+    action.run();
+  }
+
   public void startActivity(Intent intent) {
     Recorder.add("startActivity " + intent.describe());
   }

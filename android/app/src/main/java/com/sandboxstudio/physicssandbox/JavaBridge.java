@@ -45,6 +45,11 @@ public final class JavaBridge {
     return invoke(target.getClass(), target, method, args);
   }
 
+  /** A class through the app's own loader, for the native side to register its methods on. */
+  public static Class<?> findClass(String className) throws ClassNotFoundException {
+    return load(className);
+  }
+
   public static String className(Object o) {
     return o.getClass().getName();
   }
