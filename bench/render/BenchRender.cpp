@@ -195,8 +195,8 @@ struct Ratio {
 }  // namespace
 
 // Instruction counts on a busy machine: with SANDBOX_BENCH_FRAMES=N (and SANDBOX_BENCH_MODE 0, 1
-// or 2 as the benchmark's argument, 3 for the ideal) the binary draws N frames after five warm-up frames and exits,
-// so callgrind --toggle-collect='*Measured*Frames*' counts only those frames (the driver's
+// or 2 as the benchmark's argument, 3 for the ideal) the binary draws N frames after five
+// warm-up frames and exits, so callgrind --toggle-collect='*Measured*Frames*' counts only those frames (the driver's
 // shader compiler, libLLVM, may still run in them now and then: leave its share out).
 // SANDBOX_BENCH_MOVING=M moves M bricks every frame.
 [[gnu::noinline]] void MeasuredFrames(WallScene& scene, int frames, int moving) {

@@ -149,6 +149,12 @@ struct Item {
   float shadowCover = 1.0f;
 };
 
+struct RunKeyHash {
+  std::size_t operator()(const std::pair<const void*, uint64_t>& k) const {
+    return std::hash<const void*>()(k.first) ^ (std::hash<uint64_t>()(k.second) * 0x9e3779b97f4a7c15ull);
+  }
+};
+
 struct Frame {
   Vector3 dirLightDir{0, -1, 0};
   Vector3 dirLightColour{0, 0, 0};
@@ -823,10 +829,22 @@ void Renderer::RenderNow() {
       useMaterial(*key.first, *p, *cam, key.second, false);
       drawList(list, *p, false);
     }
-    // Transparent: far to near; neighbours with the same material still draw together.
+    // Transparent: far to near; neighbours with the same material still draw together. Fading
+    // solids of one material (or family) draw as one run at the depth of their farthest member,
+    // since their depth-first pass hides what of them lies behind anyway: pieces of two broken
+    // objects that lie among each other then no longer split into runs that blend over each other.
+    std::unordered_map<std::pair<const void*, uint64_t>, float, RunKeyHash> fadingDepth;
+    for (Item* it : transparent) {
+      if (!it->material->shader()->opaqueAtFullAlpha) continue;
+      auto [at, fresh] = fadingDepth.try_emplace(it->runKey, it->viewDepth);
+      if (!fresh) at->second = std::max(at->second, it->viewDepth);
+    }
+    for (Item* it : transparent)
+      if (it->material->shader()->opaqueAtFullAlpha) it->viewDepth = fadingDepth[it->runKey];
     std::stable_sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) {
       if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
-      return a->viewDepth > b->viewDepth;
+      if (a->viewDepth != b->viewDepth) return a->viewDepth > b->viewDepth;
+      return a->runKey < b->runKey;
     });
     for (std::size_t i = 0; i < transparent.size();) {
       std::size_t j = i;

@@ -812,6 +812,25 @@ TEST_F(OffscreenTest, AFadingCutCubeShowsOnlyItsFrontSurface) {
   EXPECT_LT(differ, cubePixels / 100) << "of " << cubePixels << " cube pixels";
 }
 
+// Two broken objects whose pieces lie among each other: a piece of the other object lies,
+// by depth, between two pieces of the first, off to the side. The first object's pieces still
+// draw as one see-through solid, so its far piece stays hidden behind its near one.
+TEST_F(OffscreenTest, FadingPiecesOfTwoObjectsAmongEachOtherStillHideTheirOwnInsides) {
+  camera = AddCamera(rt, {0, 0, -4}, {0, 0, 0});
+  sun = AddSun(rt, {0, 0, 0});
+  AddBox(rt, "Wall", {0, 0, 4}, {12, 8, 1}, Coloured({0.1f, 0.7f, 0.2f, 1}));
+  auto first = Coloured({0.9f, 0.2f, 0.1f, 0.5f}, "Lit/Transparent");
+  auto other = Coloured({0.2f, 0.2f, 0.9f, 0.5f}, "Lit/Transparent");
+  engine::SceneObject* far = AddBox(rt, "Far", {0, 0, 1}, {1, 1, 1}, first);
+  AddBox(rt, "Near", {0, 0, -0.5f}, {1, 1, 1}, first);
+  AddBox(rt, "Between", {1.6f, 0, 0.3f}, {0.5f, 0.5f, 0.5f}, other);
+  Image all = Capture("two-objects-fading");
+  far->SetActive(false);
+  Image withoutFar = Capture("two-objects-fading-without-far");
+  const uint8_t *a = all.At(kW / 2, kH / 2), *b = withoutFar.At(kW / 2, kH / 2);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 2) << "channel " << k;
+}
+
 // A fading piece's shadow fades with it: half faded, lighter than a solid piece's; faded out,
 // none. Measured as the mean light of a patch, for hard and for soft shadows.
 TEST_F(OffscreenTest, AFadingPiecesShadowFadesWithIt) {
