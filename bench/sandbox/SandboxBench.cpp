@@ -468,6 +468,8 @@ int main(int argc, char** argv) {
   int rc = benchratio::RunWithRatios(argc, argv,
                                      {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames/iterations:3",
                                        "BM_RawBulletSandbox/iterations:3", 1.1},
+                                      // Reported with the shares below; the software rasteriser sets it, so
+                                      // its bound only catches a broken run.
                                       {"sandbox_drawn_frame_over_raw_bullet", "BM_SandboxFramesDrawn/iterations:1",
                                        "BM_RawBulletSandbox/iterations:3", 1000.0},
                                       {"fade_storm_over_held_pieces", "BM_FadeStorm/iterations:2",
