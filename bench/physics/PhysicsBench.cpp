@@ -5,15 +5,25 @@
 // impulse, error reduction, sleep thresholds and delay, margins, friction, starting sleep state). Both are stepped 500 times at 0.02 s while two balls strike the wall;
 // then both answer the same 1,000 ray casts and 1,000 radius-2 sphere overlaps.
 //
-// The wall is measured twice: as scenes have it (bricks laid at rest start asleep and the
-// strikes wake what they reach), and with every brick awake from the start so that the whole
-// wall settles under the solver. The ratios printed at the end are ours over bare Bullet.
+// The wall is measured three ways: as scenes have it (bricks laid at rest start asleep and the
+// strikes wake what they reach), with every brick awake from the start so that the whole wall
+// settles under the solver, and asleep with nothing striking it (there the bricks carry only
+// body and collider, so the figure is the physics layer's own cost of a sleeping wall; the
+// empty component's hooks belong to the runtime). The ratios printed at the end are ours over
+// bare Bullet. What the baselines leave out: the runtime's frame around each step (its clock
+// and hook calls), and the scene transforms we write back; both sides step the same bodies in
+// the same sleep state with the same pairs.
+//
+// SANDBOX_BENCH_RUNS=1 runs each case once, for instruction counts under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='*StepEngineWall*' bench_physics --benchmark_filter=EngineWallAsleep/
+// and likewise '*StepRawWall*' for the baseline.
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -109,7 +119,7 @@ struct EngineWall {
   std::vector<engine::SceneObject*> bricks;  // in Bricks() order
 };
 
-EngineWall MakeEngineWall(bool restingStartAsleep) {
+EngineWall MakeEngineWall(bool restingStartAsleep, bool idleComponents = true) {
   EngineWall w;
   w.rt = std::make_unique<engine::Runtime>(engine::RuntimeOptions{.contentDir = {}, .echoLog = false, .captureLog = false});
   ph::RegisterPhysicsTypes(w.rt->types());
@@ -129,7 +139,7 @@ EngineWall MakeEngineWall(bool restingStartAsleep) {
     box->size = b.size;
     box->ApplyChanges();
     o->AddComponent<ph::RigidBody>();
-    o->AddComponent<IdleBrick>();
+    if (idleComponents) o->AddComponent<IdleBrick>();
     w.bricks.push_back(o);
   }
   return w;
@@ -247,14 +257,24 @@ struct WallOutcome {
   double fingerprint = 0;   // equal in both worlds when the simulations went alike
 };
 
-WallOutcome RunEngineWall(bool restingStartAsleep) {
-  EngineWall w = MakeEngineWall(restingStartAsleep);
-  auto start = Clock::now();
+enum class Wall { AsleepStruck, AwakeStruck, AsleepAlone };
+
+// The first step is taken before the clock starts: on it our world finds which bricks rest
+// (and puts them to sleep), which the baseline is simply told.
+[[gnu::noinline]] void StepEngineWall(EngineWall& w, bool strikes) {
   std::size_t strike = 0;
-  for (int step = 0; step < kSteps; ++step) {
-    if (strike < std::size(kStrikes) && kStrikes[strike].step == step) ThrowEngineBall(*w.rt, kStrikes[strike++]);
+  for (int step = 1; step < kSteps; ++step) {
+    if (strikes && strike < std::size(kStrikes) && kStrikes[strike].step == step) ThrowEngineBall(*w.rt, kStrikes[strike++]);
     w.rt->Tick(kStep);
   }
+}
+
+WallOutcome RunEngineWall(Wall kind) {
+  const bool asleep = kind != Wall::AwakeStruck;
+  EngineWall w = MakeEngineWall(asleep, kind != Wall::AsleepAlone);
+  w.rt->Tick(kStep);
+  auto start = Clock::now();
+  StepEngineWall(w, kind != Wall::AsleepAlone);
   WallOutcome out;
   out.seconds = Seconds(start);
   if (w.world->stepCount() != static_cast<uint64_t>(kSteps)) out.seconds = -1;
@@ -267,18 +287,23 @@ WallOutcome RunEngineWall(bool restingStartAsleep) {
   return out;
 }
 
-WallOutcome RunRawWall(bool restingStartAsleep) {
-  auto w = std::make_unique<RawWall>(restingStartAsleep);
-  auto start = Clock::now();
+[[gnu::noinline]] void StepRawWall(RawWall& w, bool strikes) {
   std::size_t strike = 0;
-  for (int step = 0; step < kSteps; ++step) {
-    if (strike < std::size(kStrikes) && kStrikes[strike].step == step) {
+  for (int step = 1; step < kSteps; ++step) {
+    if (strikes && strike < std::size(kStrikes) && kStrikes[strike].step == step) {
       const Strike& s = kStrikes[strike++];
-      w->PassThrough(&w->ballShape, s.from);
-      w->AddBody(&w->ballShape, kBallMass, s.from, btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+      w.PassThrough(&w.ballShape, s.from);
+      w.AddBody(&w.ballShape, kBallMass, s.from, btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
     }
-    w->world.stepSimulation(kStep, 0, kStep);
+    w.world.stepSimulation(kStep, 0, kStep);
   }
+}
+
+WallOutcome RunRawWall(Wall kind) {
+  auto w = std::make_unique<RawWall>(kind != Wall::AwakeStruck);
+  w->world.stepSimulation(kStep, 0, kStep);
+  auto start = Clock::now();
+  StepRawWall(*w, kind != Wall::AsleepAlone);
   WallOutcome out;
   out.seconds = Seconds(start);
   std::vector<BrickPlace> built = Bricks();
@@ -293,14 +318,18 @@ WallOutcome RunRawWall(bool restingStartAsleep) {
 
 // The machine is shared: each figure is the fastest of a few runs, which a busy neighbour can
 // only slow down, never speed up.
-constexpr int kRuns = 5;
+int Runs() {
+  const char* runs = std::getenv("SANDBOX_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
+}
+const int kRuns = Runs();
 
-void WallSteps(benchmark::State& state, WallOutcome (*run)(bool), bool restingStartAsleep) {
+void WallSteps(benchmark::State& state, WallOutcome (*run)(Wall), Wall kind) {
   WallOutcome last;
   for (auto _ : state) {
     double best = 1e30;
     for (int i = 0; i < kRuns; ++i) {
-      last = run(restingStartAsleep);
+      last = run(kind);
       if (last.seconds < 0) state.SkipWithError("the runtime did not take one fixed step per frame");
       best = std::min(best, last.seconds);
     }
@@ -310,16 +339,20 @@ void WallSteps(benchmark::State& state, WallOutcome (*run)(bool), bool restingSt
   state.counters["poses"] = last.fingerprint;
 }
 
-void BM_EngineWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, true); }
-void BM_RawWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunRawWall, true); }
-void BM_EngineWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, false); }
-void BM_RawWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunRawWall, false); }
+void BM_EngineWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, Wall::AsleepStruck); }
+void BM_RawWallAsleepStruck(benchmark::State& state) { WallSteps(state, RunRawWall, Wall::AsleepStruck); }
+void BM_EngineWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunEngineWall, Wall::AwakeStruck); }
+void BM_RawWallAwakeStruck(benchmark::State& state) { WallSteps(state, RunRawWall, Wall::AwakeStruck); }
+void BM_EngineWallAsleep(benchmark::State& state) { WallSteps(state, RunEngineWall, Wall::AsleepAlone); }
+void BM_RawWallAsleep(benchmark::State& state) { WallSteps(state, RunRawWall, Wall::AsleepAlone); }
 
 // Baselines run first, then ours, each pair back to back.
 BENCHMARK(BM_RawWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineWallAsleepStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineWallAwakeStruck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawWallAsleep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineWallAsleep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- queries ---------------------------------------------------------------------
 
@@ -459,9 +492,11 @@ int main(int argc, char** argv) {
       argc, argv,
       {
           {"wall of 1,010 bricks laid at rest, struck, 500 steps: engine / bare Bullet",
-           "BM_EngineWallAsleepStruck/iterations:1/manual_time", "BM_RawWallAsleepStruck/iterations:1/manual_time", 1.15},
+           "BM_EngineWallAsleepStruck/iterations:1/manual_time", "BM_RawWallAsleepStruck/iterations:1/manual_time", 1.05},
           {"wall of 1,010 bricks settling awake, struck, 500 steps: engine / bare Bullet",
-           "BM_EngineWallAwakeStruck/iterations:1/manual_time", "BM_RawWallAwakeStruck/iterations:1/manual_time", 1.15},
+           "BM_EngineWallAwakeStruck/iterations:1/manual_time", "BM_RawWallAwakeStruck/iterations:1/manual_time", 1.05},
+          {"wall of 1,010 bricks asleep, left alone, 500 steps: engine / bare Bullet",
+           "BM_EngineWallAsleep/iterations:1/manual_time", "BM_RawWallAsleep/iterations:1/manual_time", 1.05},
           {"1,000 nearest-hit rays of 30 units: engine / bare Bullet", "BM_EngineRays/iterations:20/manual_time", "BM_RawRays/iterations:20/manual_time", 1.2},
           {"1,000 unlimited nearest-hit rays: engine / bare Bullet 1,000-unit rays", "BM_EngineRaysUnlimited/iterations:20/manual_time", "BM_RawRaysLong/iterations:20/manual_time", 1.2},
           {"1,000 radius-2 sphere overlaps: engine / bare Bullet", "BM_EngineOverlaps/iterations:20/manual_time", "BM_RawOverlaps/iterations:20/manual_time", 1.2},

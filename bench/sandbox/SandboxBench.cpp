@@ -2,11 +2,23 @@
 //
 // 1. The shipped Sandbox scene stepped headless for 1,000 frames at 60 frames and 50 physics
 //    steps a second, with a ball thrown every second (the view moved between throws so that both
-//    walls and the pillar get hit). Baseline: a bare Bullet world holding the same
-//    bodies (read from the loaded scene: shapes, poses, masses, held or free, asleep or not),
-//    stepped the same number of times with a ball added every second and removed three seconds
-//    later, casting the same per-piece support rays every frame and, for every brick that
-//    carries sound occlusion, the same all-hits ray to the listener every physics step. Limit 1.3.
+//    walls and the pillar get hit): physics, game and UI, drawing left out (the null renderer).
+//    Baseline: a bare Bullet world holding the same bodies, read from the scene after its first
+//    physics step (shapes, poses, masses, held or free, and the sleep state the game's first step
+//    gives them), with the game's collision groups (held bodies never pair with each other or
+//    with static colliders), stepped the same number of times with a ball added every second and
+//    removed three seconds later. It casts the rays the game casts: every frame, the support ray
+//    of each piece that has not yet found a free body behind it (skipping the piece itself, as
+//    our ray casts do), and every physics step, for each sound source with occlusion whose
+//    listener is within its audible distance, the all-hits ray to the listener. What the
+//    baseline leaves out: the runtime's frame (clock, hooks, routines, removals), the game's
+//    components, the UI and the scene transforms we write back. Limit 1.1. The occlusion rays
+//    are the impact-sound kit's as it stands on this branch; when the kit casts fewer, both
+//    sides cast fewer and the figure moves.
+//    The same frames drawn offscreen (Mesa's software rasteriser, 960 x 432) give a second
+//    ratio against the same baseline, and the shares of the drawn frame: drawing (drawn less
+//    undrawn), physics and rays (the baseline's time, a lower bound for ours) and the rest
+//    (game components, UI, our physics layer's own work).
 // 2. A fade storm: 1,000 broken pieces, each starting one fade routine a frame (about 600,000
 //    pending once ten seconds have passed), timed over 300 frames of that steady state. Baseline:
 //    the same 1,000 pieces held unbroken, each casting its support ray. Limit 2. The process's
@@ -14,6 +26,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +40,8 @@
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
 #include "destruction/DistanceEqualizer.h"
+#include "engine/audio/AudioLowPassFilter.h"
+#include "engine/audio/AudioSource.h"
 #include "destruction/FragmentSplit.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -60,17 +76,21 @@ engine::RuntimeOptions Quiet() {
   return o;
 }
 
-// The game's own host without a window or sound: every service runs, nothing is drawn.
-std::unique_ptr<engine::Runtime> GameRuntime() {
+// The game's own host without a window or sound: every service runs, nothing is drawn unless
+// asked (then offscreen, small, on the software rasteriser).
+std::unique_ptr<engine::Runtime> GameRuntime(bool drawn = false) {
   auto rt = std::make_unique<engine::Runtime>(Quiet());
   app::RegisterAllTypes(rt->types());
   app::InstallServices(*rt, app::HostMode::Headless);
-  engine::render::InstallRenderer(*rt, engine::render::RenderMode::Null);
+  engine::render::RenderOptions ro;
+  ro.width = 960;
+  ro.height = 432;
+  engine::render::InstallRenderer(*rt, drawn ? engine::render::RenderMode::Offscreen : engine::render::RenderMode::Null, ro);
   return rt;
 }
 
-std::unique_ptr<engine::Runtime> LoadedSandbox(benchmark::State& state) {
-  auto rt = GameRuntime();
+std::unique_ptr<engine::Runtime> LoadedSandbox(benchmark::State& state, bool drawn = false) {
+  auto rt = GameRuntime(drawn);
   if (!rt->scenes().LoadNow("Sandbox")) {
     state.SkipWithError("the Sandbox scene does not load (is SANDBOX_CONTENT_DIR set?)");
     return nullptr;
@@ -102,15 +122,21 @@ long PeakResidentKb() {
 
 // --- 1. the Sandbox ---------------------------------------------------------------
 
-void BM_SandboxFrames(benchmark::State& state) {
+// Seconds of the last timed run of each, for the shares printed at the end.
+double gUndrawnSeconds = -1, gDrawnSeconds = -1, gRawSeconds = -1;
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void SandboxFrames(benchmark::State& state, bool drawn) {
   int thrown = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto rt = LoadedSandbox(state);
+    auto rt = LoadedSandbox(state, drawn);
     if (!rt) return;
     engine::SceneObject* camera = Thrower(*rt);
     auto* input = rt->Service<engine::input::Input>();
     state.ResumeTiming();
+    const auto start = Clock::now();
     for (int f = 0; f < kFrames; ++f) {
       if (f % kFramesPerThrow == 0) {
         // Moving the view stands in for the player's drag; the press throws through the scene's binding.
@@ -121,6 +147,7 @@ void BM_SandboxFrames(benchmark::State& state) {
       }
       rt->Tick(kFrame);
     }
+    (drawn ? gDrawnSeconds : gUndrawnSeconds) = Since(start);
     state.PauseTiming();
     thrown = 0;
     for (engine::SceneObject* o : rt->AllObjects()) thrown += o->name() == "Sphere" ? 1 : 0;
@@ -131,6 +158,9 @@ void BM_SandboxFrames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+void BM_SandboxFrames(benchmark::State& state) { SandboxFrames(state, false); }
+void BM_SandboxFramesDrawn(benchmark::State& state) { SandboxFrames(state, true); }
+
 // The same bodies in a bare Bullet world, set up as the physics layer sets up its own.
 struct RawSandbox {
   btDefaultCollisionConfiguration config;
@@ -140,8 +170,16 @@ struct RawSandbox {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;  // bodies and static colliders
-  std::vector<btRigidBody*> pieces;                          // the ones that cast support rays
-  std::vector<btRigidBody*> hearers;                         // the ones that look for walls to the listener
+  struct Piece {
+    btRigidBody* body;
+    bool broken = false;  // found a free body behind it: it casts no more
+  };
+  std::vector<Piece> pieces;
+  struct Hearer {
+    btRigidBody* body;
+    float audible;  // the source's distance limit: beyond it the kit casts nothing
+  };
+  std::vector<Hearer> hearers;
   btSphereShape ballShape{0.5f};
   struct Ball {
     btRigidBody* body;
@@ -154,9 +192,13 @@ struct RawSandbox {
   explicit RawSandbox(engine::Runtime& rt) {
     const ph::PhysicsSettings s;
     world.setGravity(btVector3(0, -9.81f, 0));
+    // As the physics layer has it: only moving things have their bounds refreshed.
+    world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = s.solverIterations;
     info.m_splitImpulse = 1;
+    info.m_splitImpulsePenetrationThreshold = -0.04f;
+    info.m_erp = 0.2f;
     info.m_erp2 = s.overlapCorrection;
     gDeactivationTime = s.sleepDelay;
     for (engine::SceneObject* o : rt.AllObjects()) {
@@ -174,16 +216,18 @@ struct RawSandbox {
         fixed->setCollisionShape(shape);
         fixed->setWorldTransform(pose);
         fixed->setFriction(s.friction);
-        world.addCollisionObject(fixed.get(), 2, 1);
+        world.addCollisionObject(fixed.get(), kStatic, kDynamic);
         objects.push_back(std::move(fixed));
         continue;
       }
-      btRigidBody* b = AddBody(shape, body->mass, pose, btVector3(0, 0, 0));
-      if (body->isKinematic) b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      // Held and free bodies alike start as the scene has them: a wall and its pieces at rest sleep.
+      btRigidBody* b = AddBody(shape, body->mass, pose, btVector3(0, 0, 0), body->isKinematic);
+      // Held and free bodies alike start as the game's first step left them: a wall and its
+      // pieces at rest sleep.
       if (body->IsSleeping()) b->setActivationState(ISLAND_SLEEPING);
-      if (o->GetComponent<destruction::FragmentSplit>()) pieces.push_back(b);
-      if (o->GetComponent<destruction::DistanceEqualizer>()) hearers.push_back(b);
+      if (auto* split = o->GetComponent<destruction::FragmentSplit>()) pieces.push_back({b, split->isBroken()});
+      auto* source = o->GetComponent<engine::audio::AudioSource>();
+      if (o->GetComponent<destruction::DistanceEqualizer>() && source && o->GetComponent<engine::audio::AudioLowPassFilter>())
+        hearers.push_back({b, source->maxDistance()});
     }
   }
   ~RawSandbox() {
@@ -215,11 +259,15 @@ struct RawSandbox {
     return shapes.back().get();
   }
 
-  btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& pose, const btVector3& velocity) {
+  // The physics layer's collision groups: held (kinematic) bodies meet only free ones.
+  static constexpr int kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 16, kMover = 32;
+
+  btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& pose, const btVector3& velocity,
+                       bool held = false) {
     const ph::PhysicsSettings s;
     btVector3 inertia(0, 0, 0);
-    shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+    if (!held) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo ci(held ? 0.0f : mass, nullptr, shape, inertia);
     ci.m_friction = s.friction;
     ci.m_restitution = s.restitution;
     ci.m_linearSleepingThreshold = s.sleepLinearSpeed;
@@ -228,7 +276,13 @@ struct RawSandbox {
     auto body = std::make_unique<btRigidBody>(ci);
     btRigidBody* b = body.get();
     b->setLinearVelocity(velocity);
-    world.addRigidBody(b, 1, -1);
+    if (held) {
+      b->setCollisionFlags((b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                           ~btCollisionObject::CF_STATIC_OBJECT);
+      world.addRigidBody(b, kKinematic, kDynamic | kTrigger);
+    } else {
+      world.addRigidBody(b, kDynamic, kDynamic | kStatic | kKinematic | kTrigger | kMover);
+    }
     objects.push_back(std::move(body));
     return b;
   }
@@ -258,8 +312,9 @@ struct RawSandbox {
   // Each occluded sound source counts what stands between it and the listener.
   int CastOcclusionRays(const btVector3& listener) {
     int walls = 0;
-    for (btRigidBody* h : hearers) {
-      const btVector3 from = h->getWorldTransform().getOrigin();
+    for (const Hearer& h : hearers) {
+      const btVector3 from = h.body->getWorldTransform().getOrigin();
+      if (!((listener - from).length() < h.audible)) continue;
       btCollisionWorld::AllHitsRayResultCallback cb(from, listener);
       world.rayTest(from, listener, cb);
       walls += cb.m_collisionObjects.size();
@@ -267,18 +322,31 @@ struct RawSandbox {
     return walls;
   }
 
-  // Each piece looks along its own backward axis, as the support check does.
+  // The nearest hit that is not the piece itself.
+  struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
+    NotSelf(const btVector3& from, const btVector3& to, const btCollisionObject* s)
+        : ClosestRayResultCallback(from, to), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self;
+  };
+
+  // Each piece still held looks along its own backward axis, as the support check does; one
+  // that finds a free body behind it is broken and looks no more.
   int CastSupportRays() {
     int freeBehind = 0;
-    for (btRigidBody* p : pieces) {
-      const btTransform& t = p->getWorldTransform();
+    for (Piece& p : pieces) {
+      if (p.broken) continue;
+      const btTransform& t = p.body->getWorldTransform();
       const btVector3 from = t.getOrigin();
       const btVector3 to = from - t.getBasis().getColumn(2) * 1000.0f;
-      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      NotSelf cb(from, to, p.body);
       world.rayTest(from, to, cb);
       if (cb.hasHit()) {
         const btRigidBody* hit = btRigidBody::upcast(cb.m_collisionObject);
-        freeBehind += hit && !hit->isStaticOrKinematicObject() ? 1 : 0;
+        p.broken = hit && !hit->isStaticOrKinematicObject();
+        freeBehind += p.broken ? 1 : 0;
       }
     }
     return freeBehind;
@@ -295,9 +363,12 @@ void BM_RawBulletSandbox(benchmark::State& state) {
     const Vector3 forward = camera->transform().forward();
     std::vector<Vector3> aims;
     for (int i = 0; i * kFramesPerThrow < kFrames; ++i) aims.push_back(AimFrom(*camera, i));
+    // The sleep state the game's first step gives the scene.
+    rt->Service<ph::PhysicsWorld>()->Simulate(kStep);
     auto raw = std::make_unique<RawSandbox>(*rt);
     rt.reset();
     state.ResumeTiming();
+    const auto start = Clock::now();
     double now = 0, accumulated = 0;
     for (int f = 0; f < kFrames; ++f) {
       if (f % kFramesPerThrow == 0) raw->Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
@@ -312,6 +383,7 @@ void BM_RawBulletSandbox(benchmark::State& state) {
       raw->RemoveDueBalls(now);
       sink += raw->CastSupportRays();
     }
+    gRawSeconds = Since(start);
     state.PauseTiming();
     raw.reset();
     state.ResumeTiming();
@@ -390,13 +462,24 @@ BENCHMARK(BM_FadeStorm)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HeldPiecesCasting)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SandboxFramesDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   int rc = benchratio::RunWithRatios(argc, argv,
                                      {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames/iterations:3",
-                                       "BM_RawBulletSandbox/iterations:3", 1.3},
+                                       "BM_RawBulletSandbox/iterations:3", 1.1},
+                                      // Reported with the shares below; the software rasteriser sets it, so
+                                      // its bound only catches a broken run.
+                                      {"sandbox_drawn_frame_over_raw_bullet", "BM_SandboxFramesDrawn/iterations:1",
+                                       "BM_RawBulletSandbox/iterations:3", 1000.0},
                                       {"fade_storm_over_held_pieces", "BM_FadeStorm/iterations:2",
                                        "BM_HeldPiecesCasting/iterations:2", 2.0}});
+  if (gDrawnSeconds > 0 && gUndrawnSeconds > 0 && gRawSeconds > 0) {
+    const double drawing = std::max(0.0, gDrawnSeconds - gUndrawnSeconds) / gDrawnSeconds;
+    const double physics = gRawSeconds / gDrawnSeconds;
+    std::printf("share of the drawn Sandbox frame: drawing %.1f%%, physics and rays %.1f%%, game, UI and our layers %.1f%%\n",
+                100.0 * drawing, 100.0 * physics, 100.0 * std::max(0.0, 1.0 - drawing - physics));
+  }
   if (gStormPeakKb >= 0) {
     const double mb = static_cast<double>(gStormPeakKb) / 1024.0;
     std::printf("memory fade_storm_peak: %.1f MB (limit 200) %s\n", mb, mb <= 200.0 ? "ok" : "OVER");

@@ -52,7 +52,13 @@ constexpr float kStep = 0.02f;
 const Vector3 kBrick{1.0f, 0.5f, 0.5f};
 const Vector3 kBlastAt{0.3f, 1.0f, -0.8f};
 constexpr float kRadius = 5.0f, kForce = 500.0f;
-constexpr int kRuns = 5;
+// SANDBOX_BENCH_RUNS=1 runs each case once, for instruction counts under callgrind
+// (--toggle-collect='*EngineBlastFrames*', and '*RawBlastSteps*' for the baseline).
+int Runs() {
+  const char* runs = std::getenv("SANDBOX_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
+}
+const int kRuns = Runs();
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -72,6 +78,11 @@ struct Outcome {
   double seconds = 0;
   int woken = 0;
 };
+
+[[gnu::noinline]] void EngineBlastFrames(engine::Runtime& rt) {
+  rt.Tick(kStep);  // step, then the fuse: query and pushes
+  rt.Tick(kStep);  // the step that carries them
+}
 
 Outcome EngineBlast() {
   engine::Runtime rt({.contentDir = {}, .echoLog = false, .captureLog = false});
@@ -103,8 +114,7 @@ Outcome EngineBlast() {
   for (int i = 0; i < 5; ++i) rt.Tick(kStep);
   rt.Instantiate(*proto, kBlastAt, common::Quaternion::Identity());
   auto start = Clock::now();
-  rt.Tick(kStep);  // step, then the fuse: query and pushes
-  rt.Tick(kStep);  // the step that carries them
+  EngineBlastFrames(rt);
   Outcome out;
   out.seconds = Since(start);
   for (ph::RigidBody* b : bodies) out.woken += b->IsSleeping() ? 0 : 1;
@@ -162,13 +172,10 @@ struct RawWorld {
   }
 };
 
-Outcome RawBlast() {
-  auto w = std::make_unique<RawWorld>();
-  for (int i = 0; i < 5; ++i) w->world.stepSimulation(kStep, 0, kStep);
-  auto start = Clock::now();
-  w->world.stepSimulation(kStep, 0, kStep);
+[[gnu::noinline]] void RawBlastSteps(RawWorld& w) {
+  w.world.stepSimulation(kStep, 0, kStep);
   const btVector3 centre(kBlastAt.x, kBlastAt.y, kBlastAt.z);
-  for (auto& b : w->bodies) {
+  for (auto& b : w.bodies) {
     btVector3 lo, hi;
     b->getAabb(lo, hi);
     btVector3 nearest = centre;
@@ -182,7 +189,14 @@ Outcome RawBlast() {
     b->activate(true);
     b->applyCentralForce(dir * (kForce * (1.0f - d / kRadius)));
   }
-  w->world.stepSimulation(kStep, 0, kStep);
+  w.world.stepSimulation(kStep, 0, kStep);
+}
+
+Outcome RawBlast() {
+  auto w = std::make_unique<RawWorld>();
+  for (int i = 0; i < 5; ++i) w->world.stepSimulation(kStep, 0, kStep);
+  auto start = Clock::now();
+  RawBlastSteps(*w);
   Outcome out;
   out.seconds = Since(start);
   for (auto& b : w->bodies) out.woken += b->isActive() ? 1 : 0;

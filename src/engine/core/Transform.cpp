@@ -19,6 +19,7 @@ void Transform::MarkDirty() {
   // Children are usually few; a dirty subtree stays dirty until someone reads it.
   ++version_;
   worldDirty_ = true;
+  if (observer_) observer_->OnTransformMoved(*this);
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -11,8 +11,20 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told whenever a watched transform's world pose may have changed (its own change or an
+// ancestor's). A service that mirrors many poses (the physics world) watches the objects it
+// mirrors, so that it looks only at what was moved instead of at every object each step.
+class TransformObserver {
+ public:
+  virtual void OnTransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
 
 class Transform {
  public:
@@ -83,6 +95,11 @@ class Transform {
   // ancestor's). Services that mirror poses (physics, rendering) compare it to spot changes.
   uint64_t version() const { return version_; }
 
+  // One observer per transform (the physics world); null stops the watch. Whoever sets it
+  // clears it before it goes away.
+  void SetObserver(TransformObserver* observer) { observer_ = observer; }
+  TransformObserver* observer() const { return observer_; }
+
  private:
   friend class Runtime;
   void MarkDirty();
@@ -95,6 +112,7 @@ class Transform {
   common::Quaternion localRotation_{};
   common::Vector3 localScale_{1, 1, 1};
   uint64_t version_ = 1;
+  TransformObserver* observer_ = nullptr;
 
   // World pose cache, refreshed lazily.
   mutable bool worldDirty_ = true;

@@ -58,7 +58,7 @@ void WorldImpl::MakeBulletWorld() {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<SteppedWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(btVector3(0, -9.81f, 0));
   // Only moving things need their bounds refreshed; everything moved by code is refreshed
   // where it is moved.
@@ -100,7 +100,12 @@ void WorldImpl::StartAfresh() {
   dispatcher.reset();
   config.reset();
   MakeBulletWorld();
-  for (BodyData* b : inWorld) AddBodyToWorld(*b);
+  awake.clear();
+  dropped.clear();
+  for (BodyData* b : inWorld) {
+    AddBodyToWorld(*b);
+    Queue(*b);
+  }
   for (ColliderData* cd : ownInWorld) AddOwnObject(*cd);
   for (JointData* j : joints) BuildJoint(*j);
   prevContacts_.clear();
@@ -123,6 +128,7 @@ WorldImpl::~WorldImpl() {
     for (ColliderData* cd : b->solids) FreeCollider(cd);
     for (ColliderData* cd : b->triggers) FreeCollider(cd);
     if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
+    b->body->object().transform().SetObserver(nullptr);
     b->body->data_ = nullptr;
     delete b;
   }
@@ -133,8 +139,106 @@ WorldImpl::~WorldImpl() {
 
 void WorldImpl::FreeCollider(ColliderData* cd) {
   if (cd->own && cd->own->getBroadphaseHandle()) world->removeCollisionObject(cd->own.get());
-  if (cd->collider) cd->collider->data_ = nullptr;
+  MarkLive(cd->serial);
+  if (cd->collider) {
+    cd->collider->data_ = nullptr;
+    Unwatch(cd->collider->object());
+  }
   delete cd;
+}
+
+// --- watching what code moves ------------------------------------------------------
+
+void WorldImpl::Watch(SceneObject& o) { o.transform().SetObserver(this); }
+
+void WorldImpl::Unwatch(SceneObject& o) {
+  if (o.transform().observer() != this) return;
+  for (const auto& comp : o.components()) {
+    if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->data_) return;
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->data_) return;
+  }
+  o.transform().SetObserver(nullptr);
+}
+
+void WorldImpl::OnTransformMoved(Transform& moved) {
+  // A simulated pose written back is no move by code; what hangs below it still is.
+  if (&moved == writingBack_) return;
+  // Static colliders are looked at every step anyway; a body is queued for itself, for a
+  // collider of its own on another object, and for a trigger it carries.
+  for (const auto& comp : moved.object().components()) {
+    if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+      if (rb->data_) Queue(*rb->data_);
+    } else if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (c->data_ && c->data_->body) Queue(*c->data_->body);
+    }
+  }
+}
+
+void WorldImpl::Queue(BodyData& b) {
+  if (b.queued) return;
+  b.queued = true;
+  queued_.push_back(&b);
+}
+
+void WorldImpl::ForgetBody(BodyData* b) {
+  auto drop = [b](std::vector<BodyData*>& v) { std::erase(v, b); };
+  if (b->queued) drop(queued_);
+  if (b->fresh) drop(fresh_);
+  drop(awake);
+  drop(dropped);
+}
+
+void WorldImpl::MarkLive(uint64_t serial) {
+  if (serial >= liveAt_.size()) liveAt_.resize(std::max<std::size_t>(serial + 1, liveAt_.size() * 2), 0);
+  liveAt_[serial] = steps + 1;
+  liveStep_ = steps + 1;
+}
+
+void WorldImpl::RefreshBounds(btCollisionObject& o) {
+  world->updateSingleAabb(&o);
+  if (o.getActivationState() == DISABLE_SIMULATION && o.getUserIndex() == kKindBody)
+    dropped.push_back(static_cast<BodyData*>(o.getUserPointer()));
+}
+
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+  // The bodies Bullet is about to simulate, and their velocities before it does.
+  const uint64_t step = owner_.steps + 1;
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING) continue;
+    if (body->getUserIndex() == kKindBody) {
+      auto* b = static_cast<BodyData*>(body->getUserPointer());
+      b->preLinear = body->getLinearVelocity();
+      b->preAngular = body->getAngularVelocity();
+      b->preStep = step;
+      owner_.MarkLive(b->serial);
+    }
+    if (body->isKinematicObject()) body->saveKinematicState(timeStep);
+  }
+}
+
+void SteppedWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    // Bullet takes a body whose bounds overflow out of the simulation without a word.
+    updateSingleAabb(o);
+    if (o->getActivationState() == DISABLE_SIMULATION && o->getUserIndex() == kKindBody)
+      owner_.dropped.push_back(static_cast<BodyData*>(o->getUserPointer()));
+  }
+}
+
+void SteppedWorld::synchronizeMotionStates() {
+  // Our bodies have no motion states; the poses are read back from the awake ones.
+  owner_.awake.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isActive() && body->getUserIndex() == kKindBody) {
+      auto* b = static_cast<BodyData*>(body->getUserPointer());
+      owner_.awake.push_back(b);
+      owner_.MarkLive(b->serial);
+    }
+  }
 }
 
 std::string WorldImpl::NameOf(const SceneObject& o) const { return "'" + o.name() + "'"; }
@@ -333,6 +437,7 @@ void WorldImpl::ApplyParams(BodyData& b) {
 }
 
 void WorldImpl::AddBodyToWorld(BodyData& b) {
+  MarkLive(b.serial);  // its pairs start again from nothing
   if (b.params.kinematic)
     world->addRigidBody(b.rb.get(), kGroupKinematic, kGroupDynamic | kGroupTrigger);
   else
@@ -367,7 +472,7 @@ void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
   rb.forceActivationState(restsFrozen ? ISLAND_SLEEPING : ACTIVE_TAG);
   rb.setDeactivationTime(0);
   rb.setInterpolationWorldTransform(rb.getWorldTransform());
-  world->updateSingleAabb(&rb);
+  RefreshBounds(rb);
 }
 
 namespace {
@@ -400,11 +505,12 @@ void WorldImpl::WakeWhatRestsOn(const btCollisionObject& o) {
 
 void WorldImpl::TeleportBody(BodyData& b, const btTransform& t) {
   btRigidBody& rb = *b.rb;
+  MarkLive(b.serial);
   WakeWhatRestsOn(rb);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);
   rb.activate(true);
-  if (rb.isInWorld()) world->updateSingleAabb(&rb);
+  if (rb.isInWorld()) RefreshBounds(rb);
   UpdateBodyTriggers(b);
 }
 
@@ -457,6 +563,9 @@ void WorldImpl::AddBody(RigidBody& body) {
   body.data_ = b;
   bodies.push_back(b);
   b->seenVersion = body.object().transform().version();
+  Watch(body.object());
+  fresh_.push_back(b);
+  Queue(*b);
 
   // Colliders on this object and below whose nearest body is now this one move over.
   std::vector<Collider*> below = body.object().GetComponentsInChildren<Collider>();
@@ -478,6 +587,7 @@ void WorldImpl::RemoveBody(RigidBody& body) {
   if (!b) return;
   for (JointData* j : std::vector<JointData*>(b->joints)) DropJoint(*j);
   if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
+  MarkLive(b->serial);  // its pairs are gone
   body.data_ = nullptr;
   if (!b->params.kinematic) --freeBodies;
   // Its colliders go to the next body up, or become static.
@@ -486,10 +596,15 @@ void WorldImpl::RemoveBody(RigidBody& body) {
   b->solids.clear();
   b->triggers.clear();
   for (ColliderData* cd : moving) {
+    // A trigger it carried leaves the world with its own object before it is given a new one.
+    if (cd->own && cd->own->getBroadphaseHandle()) world->removeCollisionObject(cd->own.get());
+    cd->own.reset();
     cd->body = nullptr;
     cd->child = -1;
     Home(*cd, b);
   }
+  ForgetBody(b);
+  Unwatch(body.object());
   bodies[b->index] = bodies.back();
   bodies[b->index]->index = b->index;
   bodies.pop_back();
@@ -517,6 +632,8 @@ void WorldImpl::RemoveCollider(Collider& c) {
 void WorldImpl::Home(ColliderData& cd, const BodyData* excluding) {
   BodyData* b = NearestBody(*cd.collider, excluding);
   cd.seenVersion = cd.collider->object().transform().version();
+  Watch(cd.collider->object());
+  if (b) Queue(*b);
   if (b && !cd.trigger) {
     cd.body = b;
     cd.onBodyObject = &cd.collider->object() == &b->body->object();
@@ -539,6 +656,7 @@ void WorldImpl::Home(ColliderData& cd, const BodyData* excluding) {
 
 void WorldImpl::Detach(ColliderData& cd) {
   if (cd.own && cd.own->getBroadphaseHandle()) world->removeCollisionObject(cd.own.get());
+  MarkLive(cd.serial);
   cd.own.reset();
   if (BodyData* b = cd.body) {
     auto drop = [&](std::vector<ColliderData*>& v) {
@@ -581,6 +699,7 @@ void WorldImpl::AddOwnObject(ColliderData& cd) {
   UpdateMaterialCallback(o, nullptr, &cd);
   PlaceOwnObject(cd);
   world->addCollisionObject(&o, group, mask);
+  MarkLive(cd.serial);
   // A static collider must not keep what rests on it awake (nor be tested against sleepers).
   if (!cd.trigger && !cd.mover) o.setActivationState(ISLAND_SLEEPING);
   else o.setActivationState(ACTIVE_TAG);
@@ -601,6 +720,7 @@ void WorldImpl::PlaceOwnObject(ColliderData& cd) {
     return;
   }
   if (!cd.trigger) WakeWhatRestsOn(*cd.own);
+  MarkLive(cd.serial);
   cd.own->setWorldTransform(t);
   cd.own->setInterpolationWorldTransform(t);
   if (cd.own->getBroadphaseHandle()) world->updateSingleAabb(cd.own.get());
@@ -720,54 +840,15 @@ void WorldImpl::BreakJoints(float dt) {
 // --- stepping ------------------------------------------------------------------
 
 void WorldImpl::PushTransforms() {
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    BodyData& b = *bodies[i];
-    RigidBody& body = *b.body;
-    BodyParams want{body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic};
-    if (!(want == b.params)) ApplyParams(b);
-    // The body holds on to its old shapes until it is rebuilt below.
-    retiredShapes_.clear();
-    for (ColliderData* cd : b.solids) {
-      if (CheckColliderChanged(*cd)) {
-        retiredShapes_.push_back(std::move(cd->shape));
-        BuildColliderShape(*cd);
-        b.shapeDirty = true;
-      }
-      if (!cd->onBodyObject && cd->collider->object().transform().version() != cd->seenVersion) {
-        cd->seenVersion = cd->collider->object().transform().version();
-        b.shapeDirty = true;
-      }
-    }
-    Transform& t = body.object().transform();
-    if (t.version() != b.seenVersion) {
-      b.seenVersion = t.version();
-      btTransform pose = BodyObjectPose(body);
-      if (!FromBt(pose.getOrigin()).IsFinite() || !FromBt(pose.getRotation()).IsFinite()) {
-        Warn("RigidBody on " + NameOf(body.object()) + " was moved to a non-finite pose; it keeps its last pose");
-      } else {
-        TeleportBody(b, pose);
-      }
-      b.shapeDirty = b.shapeDirty || b.solids.size() > 1 || (b.solids.size() == 1 && !b.solids[0]->onBodyObject);
-    }
-    if (b.shapeDirty) RebuildBodyShape(b);
-    retiredShapes_.clear();
-  }
-  // Triggers on bodies may have changed or moved on their own.
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    BodyData& b = *bodies[i];
-    for (std::size_t k = 0; k < b.triggers.size(); ++k) {
-      ColliderData* cd = b.triggers[k];
-      if (CheckColliderChanged(*cd)) {
-        ApplyColliderChanges(*cd->collider);
-        break;  // the list changed; the rest is looked at next step
-      }
-      uint64_t v = cd->collider->object().transform().version();
-      if (v != cd->seenVersion) {
-        cd->seenVersion = v;
-        PlaceOwnObject(*cd);
-      }
-    }
-  }
+  // Only bodies that may have changed are looked at: those moved or changed by code since the
+  // last look, and those awake after the last step (whose fields code may have written
+  // directly). A sleeping body nobody touched costs nothing here.
+  std::vector<BodyData*> moved;
+  moved.swap(queued_);
+  for (BodyData* b : moved) PushBody(*b);
+  for (std::size_t i = 0; i < awake.size(); ++i)
+    if (!awake[i]->queued) PushBody(*awake[i]);
+  for (BodyData* b : moved) b->queued = false;
   for (std::size_t i = 0; i < statics.size(); ++i) {
     ColliderData* cd = statics[i];
     if (CheckColliderChanged(*cd)) {
@@ -780,6 +861,51 @@ void WorldImpl::PushTransforms() {
       cd->seenVersion = v;
       PlaceOwnObject(*cd);
       if (cd->mover) cd->own->activate(true);
+    }
+  }
+}
+
+void WorldImpl::PushBody(BodyData& b) {
+  RigidBody& body = *b.body;
+  BodyParams want{body.mass, body.drag, body.angularDrag, body.useGravity, body.isKinematic};
+  if (!(want == b.params)) ApplyParams(b);
+  // The body holds on to its old shapes until it is rebuilt below.
+  retiredShapes_.clear();
+  for (ColliderData* cd : b.solids) {
+    if (CheckColliderChanged(*cd)) {
+      retiredShapes_.push_back(std::move(cd->shape));
+      BuildColliderShape(*cd);
+      b.shapeDirty = true;
+    }
+    if (!cd->onBodyObject && cd->collider->object().transform().version() != cd->seenVersion) {
+      cd->seenVersion = cd->collider->object().transform().version();
+      b.shapeDirty = true;
+    }
+  }
+  Transform& t = body.object().transform();
+  if (t.version() != b.seenVersion) {
+    b.seenVersion = t.version();
+    btTransform pose = BodyObjectPose(body);
+    if (!FromBt(pose.getOrigin()).IsFinite() || !FromBt(pose.getRotation()).IsFinite()) {
+      Warn("RigidBody on " + NameOf(body.object()) + " was moved to a non-finite pose; it keeps its last pose");
+    } else {
+      TeleportBody(b, pose);
+    }
+    b.shapeDirty = b.shapeDirty || b.solids.size() > 1 || (b.solids.size() == 1 && !b.solids[0]->onBodyObject);
+  }
+  if (b.shapeDirty) RebuildBodyShape(b);
+  retiredShapes_.clear();
+  // Triggers it carries may have changed or moved on their own.
+  for (std::size_t k = 0; k < b.triggers.size(); ++k) {
+    ColliderData* cd = b.triggers[k];
+    if (CheckColliderChanged(*cd)) {
+      ApplyColliderChanges(*cd->collider);
+      break;  // the list changed; the rest is looked at next step
+    }
+    uint64_t v = cd->collider->object().transform().version();
+    if (v != cd->seenVersion) {
+      cd->seenVersion = v;
+      PlaceOwnObject(*cd);
     }
   }
 }
@@ -808,14 +934,19 @@ bool SanePose(const btRigidBody& rb) {
 }  // namespace
 
 void WorldImpl::PullTransforms() {
-  for (BodyData* b : bodies) {
+  // The awake bodies, as Bullet listed them after the step, and those it dropped.
+  std::vector<BodyData*> lost;
+  lost.swap(dropped);
+  const std::size_t awakeCount = awake.size();
+  for (std::size_t i = 0; i < awakeCount + lost.size(); ++i) {
+    BodyData* b = i < awakeCount ? awake[i] : lost[i - awakeCount];
     btRigidBody& rb = *b->rb;
     // Bullet takes a body whose swept bounds overflow out of the simulation without a word;
     // we never ask for that state, so it means the same as a pose that is no longer sane.
-    const bool dropped = rb.getActivationState() == DISABLE_SIMULATION;
-    if (!dropped && (b->params.kinematic || !rb.isActive())) continue;
+    const bool outside = rb.getActivationState() == DISABLE_SIMULATION;
+    if (!outside && (b->params.kinematic || !rb.isActive())) continue;
     Transform& tr = b->body->object().transform();
-    if (dropped || !SanePose(rb)) {
+    if (outside || !SanePose(rb)) {
       // Put it back where it last was, at rest, rather than let the bad numbers spread to
       // every body it touches.
       if (!b->warnedNotFinite) {
@@ -829,11 +960,13 @@ void WorldImpl::PullTransforms() {
       rb.setAngularVelocity(btVector3(0, 0, 0));
       rb.clearForces();
       TeleportBody(*b, back);
-      if (dropped) rb.forceActivationState(ACTIVE_TAG);
+      if (outside) rb.forceActivationState(ACTIVE_TAG);
     }
     const btTransform& t = rb.getWorldTransform();
     const uint64_t before = tr.version();
+    writingBack_ = &tr;
     tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    writingBack_ = nullptr;
     b->seenVersion = tr.version();
     // A pose written here leaves the scale as it was.
     for (ColliderData* cd : b->solids)
@@ -859,10 +992,6 @@ void WorldImpl::Step(float dt) {
   lastStep_ = dt;
 
   if (settings.restingBodiesStartAsleep) StartRestingBodiesAsleep();
-  for (BodyData* b : bodies) {
-    b->preLinear = b->rb->getLinearVelocity();
-    b->preAngular = b->rb->getAngularVelocity();
-  }
   // The solver reports what a joint holds only when it solves the joint's bodies: a joint
   // between sleeping bodies must read as holding nothing, not as last step's (or unset) load.
   for (JointData* j : joints) {
@@ -875,7 +1004,8 @@ void WorldImpl::Step(float dt) {
   // One step, no substeps: a continuous force added for this step acts exactly once.
   world->stepSimulation(dt, 0, dt);
   ++steps;
-  for (BodyData* b : bodies) ++b->age;
+  for (BodyData* b : fresh_) b->fresh = false;
+  fresh_.clear();
   PullTransforms();
   BreakJoints(dt);
   CollectAndDeliver();
@@ -904,9 +1034,9 @@ struct TouchList : btCollisionWorld::ContactResultCallback {
 void WorldImpl::StartRestingBodiesAsleep() {
   // Candidates: dynamic bodies about to take their first step, placed at rest with no push.
   std::vector<BodyData*> fresh;
-  for (BodyData* b : bodies) {
+  for (BodyData* b : fresh_) {
     const btRigidBody& rb = *b->rb;
-    if (b->age != 0 || b->params.kinematic || b->solids.empty() || !rb.isInWorld()) continue;
+    if (b->params.kinematic || b->solids.empty() || !rb.isInWorld()) continue;
     if (!rb.getLinearVelocity().fuzzyZero() || !rb.getAngularVelocity().fuzzyZero()) continue;
     if (!rb.getTotalForce().fuzzyZero() || !rb.getTotalTorque().fuzzyZero()) continue;
     if (!b->params.useGravity) continue;
@@ -945,7 +1075,15 @@ void WorldImpl::StartRestingBodiesAsleep() {
       }
     }
   for (std::size_t i = 0; i < fresh.size(); ++i)
-    if (resting[i]) fresh[i]->rb->setActivationState(ISLAND_SLEEPING);
+    if (resting[i]) {
+      // Asleep from the start, it gives Bullet no velocities of its own to note; these are
+      // the ones it falls asleep with.
+      BodyData& b = *fresh[i];
+      b.preLinear = b.rb->getLinearVelocity();
+      b.preAngular = b.rb->getAngularVelocity();
+      b.preStep = steps + 1;
+      b.rb->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 // --- events --------------------------------------------------------------------
@@ -1041,6 +1179,8 @@ void WorldImpl::CollectAndDeliver() {
       continue;
     }
     if (!s0.dynamic && !s1.dynamic) continue;
+    // Bullet leaves a pair alone while neither side moves: it touches as it did last step.
+    if (!Live(s0.serial) && !Live(s1.serial)) continue;
     PairKey key = s0.serial < s1.serial ? PairKey{s0.serial, s1.serial} : PairKey{s1.serial, s0.serial};
     contacts.push_back({key, i, m});
   }
@@ -1053,19 +1193,28 @@ void WorldImpl::CollectAndDeliver() {
                  contacts.end());
 
   // 2. New contacts: in this step, not in the last.
-  struct ContactEvent {
-    Handle<Collider> self, other;
-    Handle<RigidBody> otherBody;
-    Collision collision;
-  };
+  // Kept from step to step with their point lists, so that a wall waking at once does not
+  // allocate thousands of lists; a hook that steps the world again gets a list of its own.
   std::vector<ContactEvent> contactEvents;
+  contactEvents.swap(contactEvents_);
+  std::size_t eventCount = 0;
   std::vector<PairKey>& current = currentContacts_;
   current.clear();
+  // This step's pairs in key order: the live ones found above, and last step's pairs whose
+  // sides all stood still, kept as they were. With nothing live the set is last step's.
+  const bool anyLive = liveStep_ >= steps;
   std::size_t pi = 0;
+  auto keepStillPairsBefore = [&](const PairKey* limit) {
+    for (; pi < prevContacts_.size() && (!limit || prevContacts_[pi] < *limit); ++pi)
+      if (!Live(prevContacts_[pi].a) && !Live(prevContacts_[pi].b)) current.push_back(prevContacts_[pi]);
+  };
   for (const PendingContact& pc : contacts) {
+    keepStillPairsBefore(&pc.key);
     current.push_back(pc.key);
-    while (pi < prevContacts_.size() && prevContacts_[pi] < pc.key) ++pi;
-    if (pi < prevContacts_.size() && prevContacts_[pi] == pc.key) continue;
+    if (pi < prevContacts_.size() && prevContacts_[pi] == pc.key) {
+      ++pi;
+      continue;
+    }
     const btPersistentManifold& m = *pc.manifold;
     const btManifoldPoint& cp0 = m.getContactPoint(0);
     ColliderData* c0 = Resolve(m.getBody0(), cp0.m_index0);
@@ -1074,10 +1223,16 @@ void WorldImpl::CollectAndDeliver() {
     Side s0 = SideOf(m.getBody0());
     Side s1 = SideOf(m.getBody1());
     // Velocities before this step's solver ran, at the first contact point.
-    auto velocityAt = [](const Side& s, const btVector3& p) {
+    // A body asleep when the step began had none, unless it is kinematic: those keep the
+    // velocity of their last move by code, and the step did not change it.
+    const uint64_t step = steps;
+    auto velocityAt = [step](const Side& s, const btVector3& p) {
       if (!s.body) return btVector3(0, 0, 0);
-      btVector3 r = p - s.body->rb->getCenterOfMassPosition();
-      return s.body->preLinear + s.body->preAngular.cross(r);
+      const BodyData& b = *s.body;
+      const btVector3 r = p - b.rb->getCenterOfMassPosition();
+      if (b.preStep == step) return b.preLinear + b.preAngular.cross(r);
+      if (!b.params.kinematic) return btVector3(0, 0, 0);
+      return b.rb->getLinearVelocity() + b.rb->getAngularVelocity().cross(r);
     };
     btVector3 p = (cp0.getPositionWorldOnA() + cp0.getPositionWorldOnB()) * 0.5f;
     btVector3 v0 = velocityAt(s0, p);
@@ -1085,11 +1240,13 @@ void WorldImpl::CollectAndDeliver() {
     for (int side = 0; side < 2; ++side) {
       ColliderData* self = side == 0 ? c0 : c1;
       ColliderData* other = side == 0 ? c1 : c0;
-      ContactEvent ev;
+      if (eventCount == contactEvents.size()) contactEvents.emplace_back();
+      ContactEvent& ev = contactEvents[eventCount++];
       ev.self = self->collider;
       ev.other = other->collider;
       ev.otherBody = other->body ? other->body->body : nullptr;
       Collision& col = ev.collision;
+      col.contacts.clear();
       btVector3 rel = side == 0 ? v1 - v0 : v0 - v1;
       col.relativeVelocity = FromBt(rel);
       col.relativeSpeed = rel.length();
@@ -1101,10 +1258,12 @@ void WorldImpl::CollectAndDeliver() {
         pt.separation = cp.getDistance();
         col.contacts.push_back(pt);
       }
-      contactEvents.push_back(std::move(ev));
     }
   }
-  prevContacts_.swap(current);
+  if (anyLive) {
+    keepStillPairsBefore(nullptr);
+    prevContacts_.swap(current);
+  }
 
   // 3. Trigger pairs: entered, stayed, left.
   std::sort(triggerHits.begin(), triggerHits.end(), [](const TriggerHit& x, const TriggerHit& y) { return x.key < y.key; });
@@ -1128,7 +1287,8 @@ void WorldImpl::CollectAndDeliver() {
 
   // 4. Delivery. Hooks may move, switch or remove anything; what they remove stays present
   // until the frame ends, and everything below reads only components.
-  for (ContactEvent& ev : contactEvents) {
+  for (std::size_t e = 0; e < eventCount; ++e) {
+    ContactEvent& ev = contactEvents[e];
     Collider* self = ev.self.get();
     Collider* other = ev.other.get();
     if (!self || !other) continue;
@@ -1160,6 +1320,7 @@ void WorldImpl::CollectAndDeliver() {
     if (!trig || !other || !trig->data_ || !other->data_) continue;
     deliverTrigger(tp, 2);
   }
+  contactEvents_.swap(contactEvents);
 }
 
 // --- queries -------------------------------------------------------------------

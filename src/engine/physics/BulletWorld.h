@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 
 namespace engine::physics {
 class CharacterMover;
@@ -25,6 +27,7 @@ namespace engine::physics::detail {
 
 struct BodyData;
 struct JointData;
+class WorldImpl;
 
 // What a Bullet collision object stands for (its user index).
 enum ObjectKind : int { kKindBody = 1, kKindCollider = 2 };
@@ -78,10 +81,14 @@ struct BodyData {
   std::vector<JointData*> joints;
   BodyParams params;
   uint64_t seenVersion = 0;
+  // Velocities before the step numbered `preStep` ran; taken only from bodies Bullet was about
+  // to simulate (a body asleep at the start of a step had no velocity to speak of).
   btVector3 preLinear{0, 0, 0};
   btVector3 preAngular{0, 0, 0};
+  uint64_t preStep = 0;
   bool shapeDirty = true;
-  uint64_t age = 0;  // steps taken in the world
+  bool fresh = true;  // not yet through a step
+  bool queued = false;  // in the list of bodies to look at before the next step
   bool warnedNotFinite = false;  // said once that it was put back
 };
 
@@ -107,13 +114,39 @@ struct PendingContact {
   const btPersistentManifold* manifold = nullptr;
 };
 
+// A contact begun in this step, as its receivers will hear of it.
+struct ContactEvent {
+  Handle<Collider> self, other;
+  Handle<RigidBody> otherBody;
+  Collision collision;
+};
+
 struct TriggerPair {
   PairKey key;  // (trigger serial, other serial)
   Handle<Collider> trigger;
   Handle<Collider> other;
 };
 
-class WorldImpl {
+// Bullet's world, with three of its own passes over every object taking notes for us on the
+// way: which bodies were awake at the start of a step (and their velocities then), which ones
+// Bullet dropped for bounds it cannot hold, and which ones are awake after the step. Bullet
+// walks every object in those passes anyway; taking the notes there is what lets our layer
+// leave sleeping bodies alone.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SteppedWorld(WorldImpl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+
+  void saveKinematicState(btScalar timeStep) override;
+  void updateAabbs() override;
+  void synchronizeMotionStates() override;
+
+ private:
+  WorldImpl& owner_;
+};
+
+class WorldImpl final : public TransformObserver {
  public:
   WorldImpl(PhysicsWorld& owner, const PhysicsSettings& settings);
   ~WorldImpl();
@@ -163,7 +196,7 @@ class WorldImpl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<SteppedWorld> world;
   btEmptyShape emptyShape;
 
   std::vector<BodyData*> bodies;  // owned
@@ -176,7 +209,29 @@ class WorldImpl {
   void CountFree(bool wasKinematic, bool isKinematic) { freeBodies += (wasKinematic ? 1 : 0) - (isKinematic ? 1 : 0); }
   PhysicsWorld::MeshSource meshSource;
 
+  // Notes taken by SteppedWorld while Bullet steps.
+  std::vector<BodyData*> awake;    // awake after the last step, in Bullet's order
+  std::vector<BodyData*> dropped;  // taken out of the simulation by Bullet since the last look
+
+  // Something moved a transform that a body or collider of this world stands on.
+  void OnTransformMoved(Transform& moved) override;
+  // Looked at before the next step: fields, shapes and poses that code may have changed.
+  void Queue(BodyData& b);
+  // Refreshes the bounds of an object moved by code; Bullet may drop it for bounds too large.
+  void RefreshBounds(btCollisionObject& o);
+  // The pairs of this body or collider (by serial) may change in the coming step: it is
+  // simulated, moved, or joins or leaves the world. Pairs with no live side are left as they
+  // were, because Bullet does not look at them either.
+  void MarkLive(uint64_t serial);
+  // Marks made for the coming step count for the one being delivered too: looking again at a
+  // pair that did not change finds it as it was.
+  bool Live(uint64_t serial) const { return serial < liveAt_.size() && liveAt_[serial] >= steps; }
+
  private:
+  void Watch(SceneObject& o);
+  void Unwatch(SceneObject& o);
+  void ForgetBody(BodyData* b);
+  void PushBody(BodyData& b);
   void MakeBulletWorld();
   BodyData* NearestBody(Collider& c, const BodyData* excluding) const;
   void Home(ColliderData& cd, const BodyData* excluding);
@@ -211,8 +266,15 @@ class WorldImpl {
   std::vector<PairKey> prevContacts_;
   std::vector<PairKey> currentContacts_;
   std::vector<PendingContact> pendingContacts_;
+  std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerPair> prevTriggers_;
   float lastStep_ = 0.0f;
+
+  std::vector<BodyData*> queued_;  // moved or changed by code since the last look
+  std::vector<BodyData*> fresh_;   // joined since the last step
+  Transform* writingBack_ = nullptr;  // the transform a simulated pose is being written to
+  std::vector<uint64_t> liveAt_;   // by serial: the step in which its pairs are live
+  uint64_t liveStep_ = 0;          // the last step anything was live in
 };
 
 // Conversions.

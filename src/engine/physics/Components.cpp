@@ -250,7 +250,12 @@ void RigidBody::SetRotation(common::Quaternion q) {
 bool RigidBody::IsSleeping() const { return data_ && data_->rb->getActivationState() == ISLAND_SLEEPING; }
 
 void RigidBody::WakeUp() {
-  if (data_) data_->rb->activate(true);
+  if (!data_) return;
+  // Fields written directly while it slept count from now.
+  ApplyFieldChanges();
+  if (!data_) return;
+  data_->rb->activate(true);
+  runtime().Service<PhysicsWorld>()->impl().Queue(*data_);
 }
 
 void RigidBody::Sleep() {

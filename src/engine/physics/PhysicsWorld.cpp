@@ -373,6 +373,7 @@ common::Vector3 WorldImpl::MoveMover(CharacterMover& m, common::Vector3 displace
   cd->own->setInterpolationWorldTransform(end);
   world->updateSingleAabb(cd->own.get());
   cd->own->activate(true);
+  MarkLive(cd->serial);
   common::Vector3 moved = FromBt(pos - begin);
   tr.SetPosition(FromBt(pos) - common::Vector3::Scale(m.center, tr.lossyScale()));
   cd->seenVersion = tr.version();

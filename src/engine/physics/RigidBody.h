@@ -16,6 +16,9 @@ struct BodyData;
 class WorldImpl;
 }  // namespace detail
 
+// Fields written directly are read at the next step while the body is awake or moved by code.
+// A sleeping body reads them when it wakes: call WakeUp (or use the setters) to make them
+// count at once.
 class RigidBody : public Component {
  public:
   float mass = 1.0f;

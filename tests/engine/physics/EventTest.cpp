@@ -122,6 +122,27 @@ TEST_F(EventTest, SleepingBodyInsideATriggerStaysEveryStep) {
   EXPECT_TRUE(ears->left.empty());
 }
 
+TEST_F(EventTest, ATriggerOutlivingItsBodyStaysInTheWorldAndStillHears) {
+  SceneObject* carrier = Box({0, 10, 0}, {1, 1, 1}, true, 1.0f, "Carrier");
+  carrier->GetComponent<RigidBody>()->SetUseGravity(false);
+  SceneObject* sensor = rt.CreateObject("Sensor");
+  sensor->transform().SetParent(&carrier->transform());
+  sensor->transform().SetLocalPosition({0, -3, 0});
+  auto* zone = sensor->AddComponent<BoxCollider>();
+  zone->isTrigger = true;
+  zone->size = {2, 2, 2};
+  zone->ApplyChanges();
+  auto* ears = sensor->AddComponent<Recorder>();
+  Steps(2);
+  // The body goes first; its trigger stays behind as a zone of its own.
+  carrier->GetComponent<RigidBody>()->SetEnabled(false);
+  SceneObject* ball = Ball({0, 9, 0}, 0.25f);
+  Steps(60);
+  EXPECT_EQ(ears->entered.size(), 1u) << "the ball fell through the zone";
+  EXPECT_EQ(ears->left.size(), 1u);
+  EXPECT_LT(ball->transform().position().y, 5.0f);
+}
+
 TEST_F(EventTest, BodyWithTwoCollidersInsideIsHeardOncePerCollider) {
   world->SetGravity({0, 0, 0});
   SceneObject* zone = Trigger({0, 0, 0}, {4, 4, 4});
