@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Cross-builds the tree for arm64 and runs its tests under qemu-user.
 #   tools/arm64.sh            install what is missing, build, run the fixed CI subset
-#   tools/arm64.sh all        ... and run every test that needs no GL context
+#   tools/arm64.sh all        ... and run every test of the suite, the GL ones on the arm64
+#                             software driver
+#   ARM64_JOBS=N              parallel jobs for the build and the tests (default: up to 4)
 #   tools/arm64.sh install    only install the toolchain and the :arm64 libraries
 # Exit status 0 with one "arm64: skipped" line when the packages cannot be installed (no
 # network, no apt), so CI does not fail for a download.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-subset}"
-jobs="${ARM64_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}"
+jobs="${ARM64_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
 
 # The libraries of tools/packages.txt that the game links, as arm64 packages, and the tools.
 arm_libs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libbullet-dev libsdl2-dev
@@ -39,9 +41,12 @@ fi
 build="${ARM64_BUILD_DIR:-$root/build/arm64}"
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
 export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-$(command -v ccache || true)}"
+# Benchmarks are never run under emulation, so they are not built.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSANDBOX_BUILD_BENCH=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
+else
+  cmake -S "$root" -B "$build" -DSANDBOX_BUILD_BENCH=OFF >/dev/null
 fi
 
 # The CI subset: the engine core, physics and one game-logic suite (the fracture geometry), run
@@ -50,13 +55,20 @@ subset=(bin/core_tests bin/physics_tests bin/destruction_geometry_tests)
 export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export SANDBOX_CONTENT_DIR="$root/content" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=1
+# CPU time is what a shared or two-core machine pays; each stage prints it.
+TIMEFORMAT='arm64: %0R s wall, %0U s user + %0S s system'
 if [ "$mode" = all ]; then
-  cmake --build "$build" -j "$jobs"
+  echo "arm64: building the whole tree"
+  time cmake --build "$build" -j "$jobs"
   cd "$build"
-  ctest --output-on-failure -j "$jobs" --timeout 1800
+  echo "arm64: every test under qemu"
+  # A case that hangs under emulation (see the README) costs five minutes, not half an hour.
+  time ctest --output-on-failure -j "$jobs" --timeout 300
 else
-  cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)
-  for t in "${subset[@]}"; do
+  echo "arm64: building the subset"
+  time cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)
+  echo "arm64: the subset under qemu"
+  time for t in "${subset[@]}"; do
     echo "arm64: $(basename "$t")"
     qemu-aarch64 "$build/$t" --gtest_brief=1
   done
