@@ -12,6 +12,10 @@ namespace weapons {
 
 using engine::render::ParticleEffect;
 
+namespace {
+constexpr float kLift = 0.2f;
+}  // namespace
+
 void ImpactEffect::OnContactBegin(const engine::physics::Collision& collision) {
   if (!(collision.relativeSpeed >= minSpeed) || !collision.object) return;
   const engine::SceneObject& other = *collision.object;
@@ -22,7 +26,11 @@ void ImpactEffect::OnContactBegin(const engine::physics::Collision& collision) {
   if (now - last_ < static_cast<double>(interval)) return;
   if (!Require(*this, effect, "effect")) return;
   last_ = now;
-  const common::Vector3 at = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+  // Lifted a little off the struck face: a cloud centred on the surface would have half its
+  // particles inside the brick, hidden.
+  const common::Vector3 at = collision.contacts.empty()
+                                 ? transform().position()
+                                 : collision.contacts.front().point + collision.contacts.front().normal * kLift;
   if (!budget_) budget_ = &ImpactEffectBudget::Of(runtime());
   budget_->Place(*effect, at);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "weapons/DWGDestroyer.h"
 #include "weapons/ImpactEffect.h"
 #include "weapons/ThrowObject.h"
 
@@ -62,11 +64,6 @@ class SandboxDustTest : public game_host_test::GameHostTest {
     t->AddComponent<weapons::ThrowObject>();
     return t;
   }
-  float NearestBrick(const Vector3& p) const {
-    float best = std::numeric_limits<float>::max();
-    for (SceneObject* b : wall) best = std::min(best, (b->transform().position() - p).Magnitude());
-    return best;
-  }
 
   SceneObject* camera = nullptr;
   std::vector<SceneObject*> wall;
@@ -74,17 +71,21 @@ class SandboxDustTest : public game_host_test::GameHostTest {
 
 TEST_F(SandboxDustTest, AHardThrowRaisesDustWhereItStrikesTheWallAndASoftTouchDoesNot) {
   ASSERT_TRUE(Dust().empty());
+  std::map<SceneObject*, Vector3> built;
+  for (SceneObject* b : wall) built[b] = b->transform().position();
   SceneObject* ball = weapons::ThrowBall(*Thrower(0)->GetComponent<weapons::ThrowObject>(), weapons::ThrowObject::kScale,
                                          weapons::ThrowObject::kForce);
-  Vector3 ballAt;
-  for (int i = 0; i < 120 && Dust().empty(); ++i) {
-    ballAt = ball->transform().position();
-    Frames(1);
-  }
-  ASSERT_EQ(Dust().size(), 1u) << "a hard throw at the wall raised no dust";
+  // The ball's burst goes with its first contact: the dust must come in that same frame.
+  auto* burst = ball->GetComponent<weapons::DWGDestroyer>();
+  for (int i = 0; i < 120 && !burst->spent(); ++i) Frames(1);
+  ASSERT_TRUE(burst->spent()) << "the ball never reached the wall";
+  ASSERT_EQ(Dust().size(), 1u) << "the ball's strike on the wall raised no dust";
   const Vector3 at = Dust().front()->transform().position();
-  EXPECT_LT(NearestBrick(at), 0.8f) << "the dust rose away from the bricks";
-  EXPECT_LT((at - ballAt).Magnitude(), 0.5f * weapons::ThrowObject::kScale + 0.6f) << "the dust is not where the ball struck";
+  const Vector3 ballAt = ball->transform().position();
+  float nearest = std::numeric_limits<float>::max();
+  for (const auto& [b, p] : built) nearest = std::min(nearest, (p - at).Magnitude());
+  EXPECT_LT(nearest, 1.0f) << "the dust rose away from the wall as built";
+  EXPECT_LT((at - ballAt).Magnitude(), 0.5f * weapons::ThrowObject::kScale + 0.5f) << "the dust is not where the ball struck";
   Frames(200);  // the cloud settles and removes itself, and the ball is gone
   EXPECT_TRUE(Dust().empty());
 
@@ -124,7 +125,8 @@ TEST_F(SandboxDustTest, AStormOfThrowsKeepsTheDustWithinItsBudget) {
   }
   const int budget = weapons::ImpactEffectBudget::Of(rt).maxLive;
   EXPECT_EQ(most, budget) << "the storm did not fill the budget, or went past it";
-  Frames(150);
+  // The balls are gone three seconds after their throws; their last clouds settle after them.
+  Frames(300);
   EXPECT_TRUE(Dust().empty()) << "recycled dust never went";
 }
 

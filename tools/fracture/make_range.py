@@ -270,9 +270,9 @@ DUST = {"type": "ImpactEffect", "fields": {"effect": {"template": "Dust"}, "minS
 def templates():
     out = {}
     out["Dust"] = {"name": "Dust", "components": [{"type": "ParticleEffect", "fields": {
-        "material": "materials/ParticleSmoke.json", "burst": 14, "rate": 0, "duration": 0, "lifetime": 1.2,
-        "speed": 1.6, "speedSpread": 0.8, "gravity": 0.15, "drag": 2.0, "startSize": 0.25, "endSize": 0.9,
-        "startColour": [0.62, 0.55, 0.48, 0.8], "endColour": [0.7, 0.66, 0.6, 0], "removeWhenDone": True}}]}
+        "material": "materials/ParticleSmoke.json", "burst": 24, "rate": 0, "duration": 0, "lifetime": 1.5,
+        "speed": 2.2, "speedSpread": 0.8, "gravity": 0.15, "drag": 2.0, "startSize": 0.35, "endSize": 1.3,
+        "startColour": [0.62, 0.55, 0.48, 0.85], "endColour": [0.7, 0.66, 0.6, 0], "removeWhenDone": True}}]}
     # Balls and arrows carry a burst so that they free the bricks a wall has frozen.
     out["CannonBall"] = ball("CannonBall", 0.3, 5, "materials/Metal.json", [
         {"type": "MyBall"}, {"type": "DWGDestroyer", "fields": {"radius": 1.5, "force": 120}}, DUST])
