@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameHostFixture.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
@@ -76,9 +77,10 @@ TEST_F(SandboxDustTest, AHardThrowRaisesDustWhereItStrikesTheWallAndASoftTouchDo
   SceneObject* ball = weapons::ThrowBall(*Thrower(0)->GetComponent<weapons::ThrowObject>(), weapons::ThrowObject::kScale,
                                          weapons::ThrowObject::kForce);
   // The ball's burst goes with its first contact: the dust must come in that same frame.
-  auto* burst = ball->GetComponent<weapons::DWGDestroyer>();
-  for (int i = 0; i < 120 && !burst->spent(); ++i) Frames(1);
-  ASSERT_TRUE(burst->spent()) << "the ball never reached the wall";
+  // The burst removes itself at the end of the frame of that contact: the handle then reads null.
+  engine::Handle<weapons::DWGDestroyer> burst = ball->GetComponent<weapons::DWGDestroyer>();
+  for (int i = 0; i < 120 && burst && !burst->spent(); ++i) Frames(1);
+  ASSERT_TRUE(!burst || burst->spent()) << "the ball never reached the wall";
   ASSERT_EQ(Dust().size(), 1u) << "the ball's strike on the wall raised no dust";
   const Vector3 at = Dust().front()->transform().position();
   const Vector3 ballAt = ball->transform().position();
