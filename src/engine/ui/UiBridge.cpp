@@ -121,6 +121,10 @@ void GlBackend::Present(Runtime& rt, ImDrawData* data) {
     state_->initialised = true;
   }
   ImGui_ImplOpenGL3_NewFrame();
+  // Once the atlas is in its GL texture its CPU copies (about 5 MB with our glyph ranges) only
+  // cost memory; a later context rebuilds them from the font data the atlas keeps.
+  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+  if (fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ImGui_ImplOpenGL3_RenderDrawData(data);
 }

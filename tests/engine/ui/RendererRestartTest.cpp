@@ -32,12 +32,15 @@ class GuiButton : public engine::Component {
   }
 };
 
-// The left half of the screen: a green picture.
+// The left half of the screen: a green picture; the right half: a big white label.
 const char* kScene = R"(
   {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"id": "panel", "name": "Panel", "components": [
         {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "size": [0, 0]}},
-        {"type": "Image", "fields": {"colour": [0, 1, 0, 1]}}]}]},
+        {"type": "Image", "fields": {"colour": [0, 1, 0, 1]}}]},
+    {"id": "label", "name": "Label", "components": [
+        {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+        {"type": "Text", "fields": {"text": "MMMM", "fontSize": 200, "colour": [1, 1, 1, 1]}}]}]},
   {"id": "gui", "name": "Gui", "components": [{"type": "GuiButton"}]}
 )";
 
@@ -70,6 +73,7 @@ class RendererRestartTest : public UiTest {
     int width = 0, height = 0;
     float green = 0.0f;           // share of the screen that is the panel's green
     bool greenAtOrigin = false;   // the bottom-left pixel
+    float labelInk = 0.0f;        // share of the screen that is the label's white
   };
   // Captures the screen as it stands after the next frame (nothing when it cannot).
   Shot Capture(const std::string& name) {
@@ -89,6 +93,14 @@ class RendererRestartTest : public UiTest {
     for (int i = 0; i < shot.width * shot.height; ++i) count += green(i) ? 1 : 0;
     shot.green = static_cast<float>(count) / static_cast<float>(shot.width * shot.height);
     shot.greenAtOrigin = green((shot.height - 1) * shot.width);
+    // The label's glyphs come from the font atlas, which a new context must rebuild from the
+    // font data: without it the label is gone or drawn as blocks.
+    int ink = 0;
+    for (int i = 0; i < shot.width * shot.height; ++i) {
+      const unsigned char* p = px + i * 3;
+      ink += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+    }
+    shot.labelInk = static_cast<float>(ink) / static_cast<float>(shot.width * shot.height);
     stbi_image_free(px);
     return shot;
   }
@@ -105,7 +117,10 @@ class RendererRestartTest : public UiTest {
 }  // namespace
 
 TEST_F(RendererRestartTest, TheUiIsDrawnAgainAfterEveryRestartAndNothingIsDrawnWithoutGl) {
-  ASSERT_NEAR(GreenShare("first"), 0.5f, 0.05f);
+  const Shot first = Capture("first");
+  ASSERT_NEAR(first.green, 0.5f, 0.05f);
+  ASSERT_GT(first.labelInk, 0.02f) << "the label is not drawn";
+  ASSERT_LT(first.labelInk, 0.3f) << "the label is drawn as blocks";
   const RenderMode sequence[] = {RenderMode::Null, RenderMode::Offscreen, RenderMode::Offscreen, RenderMode::Null,
                                  RenderMode::Null, RenderMode::Offscreen};
   int step = 0;
@@ -114,7 +129,9 @@ TEST_F(RendererRestartTest, TheUiIsDrawnAgainAfterEveryRestartAndNothingIsDrawnW
     ASSERT_EQ(Restart(mode).mode(), mode);
     Frames(3);
     if (mode == RenderMode::Offscreen) {
-      EXPECT_NEAR(GreenShare("after" + std::to_string(step)), 0.5f, 0.05f);
+      const Shot after = Capture("after" + std::to_string(step));
+      EXPECT_NEAR(after.green, 0.5f, 0.05f);
+      EXPECT_NEAR(after.labelInk, first.labelInk, 0.01f) << "the label differs after the restart";
     }
     ++step;
   }
