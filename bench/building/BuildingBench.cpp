@@ -188,5 +188,5 @@ int main(int argc, char** argv) {
                                    {{"placing_frame_over_placing_off_500_placed", "BM_PlacingFrames/iterations:5",
                                      "BM_PlacingOffFrames/iterations:5", 1.3},
                                     {"load_slot_over_place_from_code_500", "BM_LoadSlot500/iterations:8",
-                                     "BM_PlaceFromCode500/iterations:8", 1.5}});
+                                     "BM_PlaceFromCode500/iterations:8", 1.5}}, /*repetitions=*/5);
 }

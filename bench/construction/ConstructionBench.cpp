@@ -201,5 +201,5 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"shop frame with 40 visitors over the same frame without them", "BM_ShopFramesWith40Visitors/iterations:1",
         "BM_ShopFrames/iterations:1", 1.5},
-       {"visitors' agents over Detour's crowd alone", "BM_VisitorAgents/iterations:1/manual_time", "BM_DetourCrowdAlone/iterations:1/manual_time", 1.1}});
+       {"visitors' agents over Detour's crowd alone", "BM_VisitorAgents/iterations:1/manual_time", "BM_DetourCrowdAlone/iterations:1/manual_time", 1.1}}, /*repetitions=*/5);
 }

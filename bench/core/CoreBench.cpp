@@ -1,4 +1,13 @@
 // Engine core costs against plain C++ doing the same work, in one run.
+//
+// The fade storm: 1,000 pieces each start one fade routine a frame (ten seconds of game time,
+// then one step), timed over 300 frames once about 600,000 are pending, as broken pieces do.
+// Baseline: the same pieces in the same runtime frames hand the same step to one loop, which
+// keeps (due time, piece) in a queue and runs the due ones each frame. Both sides pay the frame
+// and the per-piece hook; the baseline leaves out what a routine itself costs (its frame's
+// allocation, suspending and resuming it, the scheduler's ordering of waits: the loop's queue
+// is in due order by construction). No ray casts, bodies or drawing on either side.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +41,44 @@ struct PlainBase {
 };
 struct Plain : PlainBase {
   void OnFrame() override { benchmark::ClobberMemory(); }
+};
+
+struct DueStep;
+using StepQueue = std::deque<DueStep>;
+
+class StormPiece : public engine::Component {
+ public:
+  StepQueue* loop = nullptr;  // null: a routine of its own each frame
+  void Step() { ++gSink; }
+  engine::Routine FadeLater() {
+    co_await engine::WaitSeconds{10.0f};
+    Step();
+  }
+  void OnFrame() override;
+};
+
+struct DueStep {
+  double due;
+  StormPiece* piece;
+};
+
+void StormPiece::OnFrame() {
+  if (loop) loop->push_back({runtime().time().time() + 10.0, this});
+  else StartRoutine(FadeLater());
+}
+
+// The one loop of the baseline, created last so it runs after the pieces, as the scheduler's
+// resumptions do.
+class StepLoop : public engine::Component {
+ public:
+  StepQueue* queue = nullptr;
+  void OnFrame() override {
+    const double now = runtime().time().time();
+    while (!queue->empty() && queue->front().due <= now) {
+      queue->front().piece->Step();
+      queue->pop_front();
+    }
+  }
 };
 
 engine::RuntimeOptions Quiet() {
@@ -82,6 +129,33 @@ void BM_HeapFunctionCall(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+constexpr int kStormPieces = 1000;
+constexpr int kStormWarmFrames = 600;  // ten seconds: the first fades come due
+constexpr int kStormTimedFrames = 300;
+
+void FadeStorm(benchmark::State& state, bool routines) {
+  double pending = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rt = std::make_unique<engine::Runtime>(Quiet());
+    StepQueue queue;
+    for (int i = 0; i < kStormPieces; ++i)
+      rt->CreateObject("Piece")->AddComponent<StormPiece>()->loop = routines ? nullptr : &queue;
+    if (!routines) rt->CreateObject("Loop")->AddComponent<StepLoop>()->queue = &queue;
+    for (int f = 0; f < kStormWarmFrames; ++f) rt->Tick(1.0f / 60.0f);
+    state.ResumeTiming();
+    for (int f = 0; f < kStormTimedFrames; ++f) rt->Tick(1.0f / 60.0f);
+    state.PauseTiming();
+    pending = static_cast<double>(routines ? rt->routines().pendingCount() : queue.size());
+    rt.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pending"] = pending;
+  state.SetItemsProcessed(state.iterations() * kStormTimedFrames);
+}
+void BM_FadeStormRoutines(benchmark::State& state) { FadeStorm(state, true); }
+void BM_FadeStormOneLoop(benchmark::State& state) { FadeStorm(state, false); }
+
 constexpr int kComponents = 10000;
 
 void BM_RuntimeFrameEmptyHooks(benchmark::State& state) {
@@ -111,6 +185,8 @@ void BM_PlainVirtualLoopPacked(benchmark::State& state) {
 
 BENCHMARK(BM_RoutineCreateAndResume)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HeapFunctionCall)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FadeStormRoutines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FadeStormOneLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RuntimeFrameEmptyHooks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVirtualLoopPacked)->Unit(benchmark::kMicrosecond);
@@ -122,5 +198,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"routine create+resume / heap std::function call", "BM_RoutineCreateAndResume/1000000/iterations:5",
         "BM_HeapFunctionCall/1000000/iterations:5", 2.0},
-       {"runtime frame of 10k empty hooks / plain virtual loop", "BM_RuntimeFrameEmptyHooks", "BM_PlainVirtualLoop", 2.0}});
+       {"fade storm: pending routines / the same steps from one loop", "BM_FadeStormRoutines/iterations:2",
+        "BM_FadeStormOneLoop/iterations:2", 2.5},
+       {"runtime frame of 10k empty hooks / plain virtual loop", "BM_RuntimeFrameEmptyHooks", "BM_PlainVirtualLoop", 2.0}}, /*repetitions=*/5);
 }

@@ -196,5 +196,5 @@ int main(int argc, char** argv) {
   return benchratio::RunWithRatios(
       argc, argv,
       {{"scene mesh build over Recast and Detour alone", "BM_BuildShopNavMesh", "BM_RecastDetourShopMesh", 1.5},
-       {"agents over Detour's crowd update", "BM_Agents50For1000Frames/iterations:5", "BM_DetourCrowd50For1000Frames/iterations:5", 2.0}});
+       {"agents over Detour's crowd update", "BM_Agents50For1000Frames/iterations:5", "BM_DetourCrowd50For1000Frames/iterations:5", 2.0}}, /*repetitions=*/5);
 }

@@ -129,5 +129,5 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"preferences_atomic_save_vs_flushed_overwrite", "BM_PreferencesSave", "BM_FlushedOverwrite", 4.0},
        {"profile_decode_1000_items_vs_same_items_as_json", "BM_ProfileDecode", "BM_ProfileItemsAsJson", 1.0},
-       {"frame_with_platform_vs_without", "BM_FrameWithPlatform", "BM_FrameWithoutPlatform", 1.5}});
+       {"frame_with_platform_vs_without", "BM_FrameWithPlatform", "BM_FrameWithoutPlatform", 1.5}}, /*repetitions=*/5);
 }

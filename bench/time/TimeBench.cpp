@@ -192,5 +192,5 @@ int main(int argc, char** argv) {
                                    {{"record step over a copy into preallocated arrays", "BM_RecordStep", "BM_RecordBaselineCopy", 1.5},
                                     {"playback step over the copy back", "BM_PlaybackStep", "BM_PlaybackBaselineCopy", 1.5},
                                     {"record step over one shared array (the layout's cost, for information)", "BM_RecordStep", "BM_RecordBaselineSharedRow", 3.0},
-                                    {"playback step over one shared array (the layout's cost, for information)", "BM_PlaybackStep", "BM_PlaybackBaselineSharedRow", 3.0}});
+                                    {"playback step over one shared array (the layout's cost, for information)", "BM_PlaybackStep", "BM_PlaybackBaselineSharedRow", 3.0}}, /*repetitions=*/5);
 }

@@ -1,6 +1,10 @@
 // UI costs against baselines from the same run: a frame of a menu of 20 labelled buttons (layout,
 // pointer routing, the immediate-mode pass, the draw lists) among 2000 other objects against the
-// menu alone, and with a press or release on a button in every frame.
+// menu alone, and with a press or release on a button in every frame. The baseline, the menu
+// alone, leaves out only what the case adds (the other objects, the presses). Each figure is the
+// median of five runs. Instruction counts per frame come from callgrind, which this machine's
+// noise does not move:
+//   valgrind --tool=callgrind --toggle-collect='engine::Runtime::Tick(float)' bench_ui --benchmark_filter=...
 #include <memory>
 #include <string>
 
@@ -81,5 +85,5 @@ int main(int argc, char** argv) {
   return benchratio::RunWithRatios(argc, argv,
                                    {{"menu frame among 2000 pieces / alone", "BM_MenuFrameAmongPieces", "BM_MenuFrame", 1.2},
                                     {"menu frame with a press or release / without", "BM_MenuFrameWithPresses",
-                                     "BM_MenuFrame", 1.5}});
+                                     "BM_MenuFrame", 1.5}}, /*repetitions=*/5);
 }

@@ -139,8 +139,12 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
   struct Size {
     const char* what;
     int width, height;
+    const char* dpi = nullptr;  // pixels per inch the desktop platform is told to report
   };
-  const Size sizes[] = {{"20:9", 2400, 1080}, {"16:9", 1920, 1080}, {"4:3", 1600, 1200}};
+  // The last two as the platform reports a density: a small dense phone (drawn as at 20:9) and
+  // a large tablet of low density, whose controls are held to a finger's size.
+  const Size sizes[] = {{"20:9", 2400, 1080}, {"16:9", 1920, 1080}, {"4:3", 1600, 1200},
+                        {"20:9 dense phone", 2400, 1080, "460"}, {"4:3 low-density tablet", 1600, 1200, "130"}};
   const std::vector<std::string> scenes = rt.scenes().buildList();
   ASSERT_GT(scenes.size(), 2u);
   for (const std::string& scene : scenes) {
@@ -149,8 +153,15 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
     Frame();
     for (const Size& size : sizes) {
       SCOPED_TRACE(size.what);
+      if (size.dpi) {
+        ::setenv("SANDBOX_DISPLAY_DPI", size.dpi, 1);
+      } else {
+        ::unsetenv("SANDBOX_DISPLAY_DPI");
+      }
       engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
       Frame();
+      ::unsetenv("SANDBOX_DISPLAY_DPI");
+      if (size.dpi) EXPECT_FLOAT_EQ(rt.Service<engine::ui::UiService>()->displayDpi(), std::stof(size.dpi));
       const auto strip = engine::platform::DesktopAdverts::BannerRect(
           float(size.width), float(size.height), engine::platform::BannerPosition::TopCenter);
       const engine::ui::ScreenRect banner{strip.x, strip.y, strip.width, strip.height};

@@ -17,6 +17,7 @@ const std::string& Component::typeName() const {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (object_) object_->runtime().NoteHierarchyChange();
   if (destroyed_ || !created_) return;
   if (on && object_->activeInHierarchy()) {
     runnable_ = true;

@@ -287,6 +287,7 @@ void Runtime::ProcessRemovals() {
       // The handle may be stale by now: only act on components still owned by a live object.
       freeing.push_back(c);
     }
+    if (!freeing.empty()) NoteHierarchyChange();
     for (Component* c : freeing) {
       c->destroyed_ = true;
       if (c->runnable_) {
@@ -331,6 +332,7 @@ void Runtime::PruneHookLists(const std::unordered_set<Component*>& doomed) {
 
 void Runtime::FreeObjects(std::vector<SceneObject*>& doomed) {
   if (doomed.empty()) return;
+  NoteHierarchyChange();
   std::unordered_set<SceneObject*> set(doomed.begin(), doomed.end());
   // Disabled first (children with their parents), then told they are destroyed.
   for (SceneObject* o : doomed) {

@@ -106,6 +106,12 @@ class Runtime {
   // Every live object in creation order (inactive ones too).
   std::vector<SceneObject*> AllObjects() const;
   std::size_t objectCount() const { return objects_.size(); }
+  // Bumped whenever an object joins or leaves, is activated or deactivated, changes parent or
+  // sibling order, or gains, loses, enables or disables a component. Services that keep
+  // pointers into the hierarchy compare it to know when those pointers must be found again;
+  // moving a transform does not bump it.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void NoteHierarchyChange() { ++hierarchyVersion_; }
 
   // --- application ---------------------------------------------------------
   void NotifyFocus(bool hasFocus);
@@ -188,6 +194,7 @@ class Runtime {
   std::vector<DelayedCall> calls_;
   std::vector<DelayedRemoval> delayedRemovals_;
   uint64_t nextOrder_ = 1;
+  uint64_t hierarchyVersion_ = 1;
   uint64_t nextCallSeq_ = 1;
   bool quitRequested_ = false;
   bool tearingDown_ = false;

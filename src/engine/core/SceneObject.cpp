@@ -39,6 +39,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeInfo* typ
   raw->hooks_ = hooks;
   raw->order_ = runtime_->nextOrder_++;
   components_.push_back(std::move(c));
+  runtime_->NoteHierarchyChange();
   if (inScene_) {
     runtime_->RegisterHooks(*raw);
     if (activeInHierarchy_) {
@@ -60,6 +61,7 @@ void SceneObject::RefreshActive() {
   bool now = inScene_ && !isPrototype_ && activeSelf_ && (!p || p->object().activeInHierarchy_);
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    runtime_->NoteHierarchyChange();
     // Iterate by index: a hook may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();

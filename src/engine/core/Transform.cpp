@@ -150,6 +150,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
   }
   MarkDirty();
+  owner_->runtime().NoteHierarchyChange();
   owner_->OnParentChanged();
   return true;
 }
@@ -189,6 +190,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  owner_->runtime().NoteHierarchyChange();
 }
 
 void Transform::DetachChildren() {

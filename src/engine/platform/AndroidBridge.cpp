@@ -1,5 +1,10 @@
 #include "engine/platform/AndroidBridge.h"
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include "common/Log.h"
 
 namespace engine::platform {
@@ -11,6 +16,36 @@ std::optional<std::string> AndroidBridge::GetStaticString(const std::string& cla
   if (auto* s = std::get_if<std::string>(&*v)) return *s;
   log.Error("Android bridge: " + className + "." + field + " is not a string");
   return std::nullopt;
+}
+
+std::optional<float> AndroidBridge::DisplayDpi() {
+  JavaRef activity = CurrentActivity();
+  if (!activity) return std::nullopt;
+  auto resources = Call(activity, "getResources", {});
+  JavaRef* res = resources ? std::get_if<JavaRef>(&*resources) : nullptr;
+  if (!res || !*res) return std::nullopt;
+  auto metrics = Call(*res, "getDisplayMetrics", {});
+  JavaRef* m = metrics ? std::get_if<JavaRef>(&*metrics) : nullptr;
+  if (!m || !*m) return std::nullopt;
+  // One density-independent pixel (TypedValue.COMPLEX_UNIT_DIP = 1) in pixels: the density.
+  auto density = CallStatic("android.util.TypedValue", "applyDimension", {int32_t{1}, 1.0f, *m});
+  const float* d = density ? std::get_if<float>(&*density) : nullptr;
+  if (!d) return std::nullopt;
+  return *d * 160.0f;
+}
+
+std::optional<float> DesktopAndroidBridge::DisplayDpi() {
+  if (const char* given = std::getenv("SANDBOX_DISPLAY_DPI"); given && *given) {
+    char* end = nullptr;
+    const float dpi = std::strtof(given, &end);
+    if (end && *end == '\0' && std::isfinite(dpi) && dpi > 0.0f) return dpi;
+    log_->Warning(std::string("SANDBOX_DISPLAY_DPI is \"") + given + "\", not a number of pixels per inch; ignored");
+    return std::nullopt;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumTouchDevices() <= 0) return std::nullopt;
+  float ddpi = 0.0f;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0.0f)) return std::nullopt;
+  return ddpi;
 }
 
 void DesktopAndroidBridge::Refuse(const std::string& call) const {

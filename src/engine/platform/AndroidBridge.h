@@ -44,6 +44,10 @@ class AndroidBridge {
   // Whether there is a Java side to talk to. Code whose Android step is skipped where there is
   // none (as in an editor) asks this; code that simply tries lets the calls fail and log.
   virtual bool available() const { return true; }
+  // The display's pixels per inch, for sizing controls to fingers; nothing when unknown. On
+  // Android: the display metrics' density (1 for 160 dpi) times 160, read through
+  // TypedValue.applyDimension, since the bridge reads no instance fields.
+  virtual std::optional<float> DisplayDpi();
 
   // A static field that must hold a string (the intent constants). Logs when it does not.
   std::optional<std::string> GetStaticString(const std::string& className, const std::string& field,
@@ -61,6 +65,11 @@ class DesktopAndroidBridge final : public AndroidBridge {
   std::optional<JavaValue> Call(const JavaRef& object, const std::string& method, const JavaArgs& args) override;
   JavaRef CurrentActivity() override;
   bool available() const override { return false; }
+  // SDL's density of the first display, where the desktop has a touch screen (a finger needs
+  // controls of a physical size; a mouse pointer hits any size, so a desktop driven by a mouse
+  // keeps a UI that fills its window). The environment variable SANDBOX_DISPLAY_DPI, when set,
+  // stands in for it, to preview a phone's layout on the desktop.
+  std::optional<float> DisplayDpi() override;
 
  private:
   void Refuse(const std::string& call) const;

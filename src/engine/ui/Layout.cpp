@@ -15,13 +15,17 @@ void Canvas::OnDisable() {
   if (auto* s = runtime().Service<UiService>()) s->Track(this, false);
 }
 
-float Canvas::ScaleFor(common::Vector2 screen, common::Vector2 reference, float match) {
+float Canvas::ScaleFor(common::Vector2 screen, common::Vector2 reference, float match, float dpi) {
   if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
   match = std::clamp(match, 0.0f, 1.0f);
   // Blending in log space keeps a screen twice as wide and half as high at scale 1 for 0.5.
   float lw = std::log2(screen.x / reference.x);
   float lh = std::log2(screen.y / reference.y);
-  return std::exp2(lw + (lh - lw) * match);
+  const float scale = std::exp2(lw + (lh - lw) * match);
+  if (!UsableDpi(dpi)) return scale;
+  constexpr float kMmPerInch = 25.4f;
+  const float high = kMaxControlMm * (dpi / kMmPerInch) / kControlHeight;
+  return std::min(scale, high);
 }
 
 ScreenRect RectLayout::Place(const ScreenRect& parent, float scale) const {

@@ -11,6 +11,18 @@
 namespace engine::ui {
 
 // Root of a drawn UI tree. Disabling the component hides the tree and stops its input.
+//
+// Scale: the screen's size against `referenceResolution` (blended between width and height by
+// `matchWidthOrHeight`) keeps a menu's proportions from a phone to a desktop window. Where the
+// platform reports the display's density, the scale is held so that a control of the standard
+// height (kControlHeight reference pixels, RectLayout's default) measures at most
+// kMaxControlMm on the glass: on a large tablet of low density it stays a button instead of
+// growing to a slab, and the layout only gains room. There is no floor for small dense phones:
+// growing the controls shrinks the canvas below the reference resolution, which every layout
+// drawn for 1280 x 720 fills (a 7 mm floor on a 460 dpi 20:9 phone pushed the Settings and
+// Colour shop controls into each other and the Menu's last button off the screen). At the
+// reference height of 720 pixels a standard control is 72 pixels, about 6 mm on the densest
+// phones in use, which the layouts' 66-pixel and larger buttons keep.
 class Canvas : public Component {
  public:
   // Canvases with a larger order are drawn above and take the pointer first.
@@ -22,7 +34,13 @@ class Canvas : public Component {
 
   // Reference pixels to screen pixels, for the current screen (set at each layout).
   float scaleFactor() const { return scaleFactor_; }
-  static float ScaleFor(common::Vector2 screen, common::Vector2 reference, float match);
+  // `dpi`: pixels per inch of the display, 0 when unknown (the scale is then unbounded).
+  static float ScaleFor(common::Vector2 screen, common::Vector2 reference, float match, float dpi = 0.0f);
+  // Whether a reported density can be a real display's (a broken driver reports 0 or 10,000).
+  static bool UsableDpi(float dpi) { return dpi >= 50.0f && dpi <= 1500.0f; }
+
+  static constexpr float kControlHeight = 72.0f;
+  static constexpr float kMaxControlMm = 15.0f;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -27,6 +28,13 @@ common::Vector2 ScreenSize(const Runtime& rt) {
   if (!r) return {};
   auto& screen = const_cast<render::Renderer*>(r)->screen();
   return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
+
+float DisplayDpi(const Runtime& rt) {
+  auto* platform = rt.Service<platform::PlatformServices>();
+  if (!platform) return 0.0f;
+  const std::optional<float> dpi = platform->android().DisplayDpi();
+  return dpi ? *dpi : 0.0f;
 }
 
 struct GlBackend::State {

@@ -29,6 +29,9 @@ namespace bridge {
 const input::InputState* Input(const Runtime& rt);
 // The screen's size in pixels; zero without a renderer.
 common::Vector2 ScreenSize(const Runtime& rt);
+// The display's pixels per inch as the platform reports it; 0 without a platform service or
+// when the platform does not know (a desktop driven by a mouse).
+float DisplayDpi(const Runtime& rt);
 
 // GL side of the UI: the font atlas and pictures on the GPU, drawing the frame's lists, the
 // system cursor. Everything is a no-op while the renderer has no GL context; when the renderer

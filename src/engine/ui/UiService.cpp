@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -135,10 +136,46 @@ common::Vector2 UiService::CurrentScreenSize() const {
 
 // --- layout ------------------------------------------------------------------
 
-void UiService::Layout() {
-  screen_ = CurrentScreenSize();
-  nodes_.clear();
+namespace {
+
+std::uint32_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+void Put(std::vector<std::uint32_t>& out, common::Vector2 v) {
+  out.push_back(Bits(v.x));
+  out.push_back(Bits(v.y));
+}
+void Put(std::vector<std::uint32_t>& out, const void* p) {
+  const auto u = reinterpret_cast<std::uintptr_t>(p);
+  out.push_back(static_cast<std::uint32_t>(u));
+  out.push_back(static_cast<std::uint32_t>(static_cast<std::uint64_t>(u) >> 32));
+}
+
+}  // namespace
+
+bool UiService::PartsStale() const {
+  if (partsVersion_ != runtime_.hierarchyVersion()) return true;
+  // What decides the tree's order or a mark's picture is a plain field, set without telling
+  // anyone.
+  for (const RootOrder& r : rootOrders_)
+    if (r.canvas->sortOrder != r.sortOrder) return true;
+  for (const ToggleMark& m : toggleMarks_)
+    if (m.toggle->graphic.get() != m.graphic) return true;
+  return false;
+}
+
+void UiService::RefreshParts() {
+  if (!PartsStale()) return;
+  partsVersion_ = runtime_.hierarchyVersion();
+  parts_.clear();
   nodeIndex_.clear();
+  raycastFlags_.clear();
+  hiders_.clear();
+  rootOrders_.clear();
+  toggleMarks_.clear();
+  laidOut_ = false;  // the old layout points at the old parts
   struct Root {
     Canvas* canvas;
     SceneObject* object;
@@ -161,10 +198,187 @@ void UiService::Layout() {
     return a.object->creationOrder() < b.object->creationOrder();
   });
   for (const Root& r : roots) {
+    rootOrders_.push_back({r.canvas, r.canvas->sortOrder});
     if (!r.canvas->enabled()) continue;
-    const float scale = Canvas::ScaleFor(screen_, r.canvas->referenceResolution, r.canvas->matchWidthOrHeight);
-    r.canvas->scaleFactor_ = scale;
-    Visit(*r.object, {0.0f, 0.0f, screen_.x, screen_.y}, scale, 1.0f, true, true);
+    const std::size_t first = parts_.size();
+    Collect(*r.object, -1, -1);
+    if (parts_.size() > first) parts_[first].canvas = r.canvas;
+  }
+  // A toggle hides its mark while off when the mark is its own picture or lies under the
+  // mark's parent, as a check box and its tick are laid out.
+  std::vector<std::pair<std::size_t, Toggle*>> hiders;
+  for (const ToggleMark& m : toggleMarks_) {
+    if (!m.graphic) continue;
+    auto it = nodeIndex_.find(&m.graphic->object());
+    if (it == nodeIndex_.end()) continue;
+    const SceneObject& markObject = m.graphic->object();
+    const Transform* markParent = markObject.transform().parent();
+    if (&m.toggle->object() == &markObject || (markParent && m.toggle->transform().IsChildOf(*markParent)))
+      hiders.push_back({it->second, m.toggle});
+  }
+  std::stable_sort(hiders.begin(), hiders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [index, toggle] : hiders) {
+    Parts& p = parts_[index];
+    if (p.hidersBegin == p.hidersEnd) p.hidersBegin = p.hidersEnd = static_cast<std::uint32_t>(hiders_.size());
+    hiders_.push_back(toggle);
+    ++p.hidersEnd;
+  }
+}
+
+void UiService::Collect(SceneObject& o, int parent, int cell) {
+  if (!o.activeInHierarchy()) return;
+  if (Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
+  Parts p;
+  p.object = &o;
+  p.parent = parent;
+  p.cell = cell;
+  p.group = Enabled<CanvasGroup>(o);
+  p.rect = o.GetComponent<RectLayout>();
+  p.grid = Enabled<GridLayout>(o);
+  p.joystick = o.GetComponent<Joystick>();
+  p.drawnJoystick = Enabled<Joystick>(o);
+  p.dropdown = o.GetComponent<Dropdown>();
+  p.selectable = Enabled<Selectable>(o);
+  p.image = Enabled<Image>(o);
+  p.text = Enabled<Text>(o);
+  p.flagsBegin = static_cast<std::uint32_t>(raycastFlags_.size());
+  for (const auto& c : o.components()) {
+    if (auto* t = dynamic_cast<Toggle*>(c.get())) toggleMarks_.push_back({t, t->graphic.get()});
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c.get())) raycastFlags_.push_back(&img->raycastTarget);
+    if (auto* txt = dynamic_cast<Text*>(c.get())) raycastFlags_.push_back(&txt->raycastTarget);
+    if (dynamic_cast<PointerHandler*>(c.get())) p.handler = true;
+  }
+  p.flagsEnd = static_cast<std::uint32_t>(raycastFlags_.size());
+  const int index = static_cast<int>(parts_.size());
+  nodeIndex_[&o] = parts_.size();
+  const bool grid = p.grid != nullptr;
+  parts_.push_back(p);
+  int nextCell = 0;
+  for (Transform* child : o.transform().children()) {
+    SceneObject& co = child->object();
+    if (!co.activeInHierarchy()) continue;
+    const bool placed = grid && co.GetComponent<RectLayout>();
+    Collect(co, index, placed ? nextCell++ : -1);
+  }
+}
+
+void UiService::WriteLayoutInputs(std::vector<std::uint32_t>& out) const {
+  out.clear();
+  Put(out, screen_);
+  out.push_back(Bits(dpi_));
+  for (const Parts& p : parts_) {
+    if (p.canvas) {
+      Put(out, p.canvas->referenceResolution);
+      out.push_back(Bits(p.canvas->matchWidthOrHeight));
+    }
+    if (const RectLayout* r = p.rect) {
+      Put(out, r->anchorMin);
+      Put(out, r->anchorMax);
+      Put(out, r->pivot);
+      Put(out, r->position);
+      Put(out, r->size);
+    }
+    if (const CanvasGroup* g = p.group) {
+      out.push_back(Bits(g->alpha));
+      out.push_back((g->interactable ? 1u : 0u) | (g->blocksRaycasts ? 2u : 0u));
+    }
+    if (const GridLayout* g = p.grid) {
+      Put(out, g->cellSize);
+      Put(out, g->spacing);
+      for (int v : {g->paddingLeft, g->paddingRight, g->paddingTop, g->paddingBottom, g->constraintCount})
+        out.push_back(static_cast<std::uint32_t>(v));
+    }
+    if (const Dropdown* d = p.dropdown) out.push_back(d->expanded() && d->isActiveAndEnabled() ? 1u : 0u);
+    if (const Joystick* j = p.joystick) {
+      out.push_back(static_cast<std::uint32_t>(j->kind));
+      out.push_back(Bits(j->baseSize));
+      Put(out, j->background.get());
+    }
+    std::uint32_t flags = 0;
+    for (std::uint32_t i = p.flagsBegin; i < p.flagsEnd; ++i) flags = (flags << 1) | (*raycastFlags_[i] ? 1u : 0u);
+    out.push_back(flags);
+  }
+}
+
+void UiService::RefreshScreen() {
+  screen_ = CurrentScreenSize();
+  if (screen_ == dpiScreen_) return;
+  // Asked again when the screen changes (a rotation, another display), not every frame: on a
+  // phone the answer is three calls into Java.
+  dpiScreen_ = screen_;
+  const float dpi = bridge::DisplayDpi(runtime_);
+  if (dpi == 0.0f || Canvas::UsableDpi(dpi)) {
+    dpi_ = dpi;
+    return;
+  }
+  dpi_ = 0.0f;
+  if (!warnedDpi_) {
+    runtime_.log().Warning("UI: the display reports " + common::FormatFloat(dpi, 0) +
+                           " pixels per inch, which no screen has; the UI scales with the screen's size alone");
+    warnedDpi_ = true;
+  }
+}
+
+void UiService::Layout() {
+  RefreshScreen();
+  RefreshParts();
+  WriteLayoutInputs(laidInputs_);
+  LayOut();
+}
+
+void UiService::UpdateLayout() {
+  RefreshScreen();
+  RefreshParts();
+  WriteLayoutInputs(inputsScratch_);
+  if (laidOut_ && inputsScratch_ == laidInputs_) return;
+  laidInputs_.swap(inputsScratch_);
+  LayOut();
+}
+
+void UiService::LayOut() {
+  ++layoutCount_;
+  laidOut_ = true;
+  nodes_.resize(parts_.size());
+  const ScreenRect whole{0.0f, 0.0f, screen_.x, screen_.y};
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const Parts& p = parts_[i];
+    Node n{p.object, whole, 1.0f, 1.0f, true, true, false};
+    if (p.parent < 0) {
+      const Canvas* c = p.canvas;
+      n.scale = c ? Canvas::ScaleFor(screen_, c->referenceResolution, c->matchWidthOrHeight, dpi_) : 1.0f;
+      if (p.canvas) p.canvas->scaleFactor_ = n.scale;
+    } else {
+      const Node& up = nodes_[static_cast<std::size_t>(p.parent)];
+      n.scale = up.scale;
+      n.alpha = up.alpha;
+      n.interactable = up.interactable;
+      n.blocks = up.blocks;
+      const GridLayout* grid = parts_[static_cast<std::size_t>(p.parent)].grid;
+      if (grid && p.cell >= 0) n.rect = grid->Cell(p.cell, up.rect, n.scale);
+      else if (p.rect) n.rect = p.rect->Place(up.rect, n.scale);
+      else n.rect = up.rect;
+    }
+    if (const CanvasGroup* g = p.group) {
+      n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+      n.interactable = n.interactable && g->interactable;
+      n.blocks = n.blocks && g->blocksRaycasts;
+    }
+    if (p.rect) p.rect->screenRect_ = n.rect;
+    if (n.blocks) {
+      n.target = p.handler;
+      for (std::uint32_t f = p.flagsBegin; f < p.flagsEnd && !n.target; ++f) n.target = *raycastFlags_[f];
+    }
+    nodes_[i] = n;
+    if (Dropdown* d = p.dropdown; d && d->expanded() && d->isActiveAndEnabled()) popup_ = d;
+  }
+  // A stick's ring is one of its children, laid out above.
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    Joystick* j = parts_[i].joystick;
+    if (!j) continue;
+    const RectLayout* ring = j->background.get();
+    const bool hasRing = ring && NodeOf(&ring->object());
+    j->Laid(hasRing ? ring->screenRect() : nodes_[i].rect, !hasRing, screen_.y, nodes_[i].scale);
   }
   // A drop-down list that was hidden or switched off closes.
   if (auto* d = static_cast<Dropdown*>(popup_.get()); d && (!d->expanded() || !NodeOf(&d->object()))) {
@@ -173,50 +387,9 @@ void UiService::Layout() {
   }
 }
 
-void UiService::Visit(SceneObject& o, const ScreenRect& rect, float scale, float alpha, bool interactable, bool blocks) {
-  if (!o.activeInHierarchy()) return;
-  if (Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
-  if (CanvasGroup* g = Enabled<CanvasGroup>(o)) {
-    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    interactable = interactable && g->interactable;
-    blocks = blocks && g->blocksRaycasts;
-  }
-  if (RectLayout* r = o.GetComponent<RectLayout>()) r->screenRect_ = rect;
-
-  bool target = false;
-  if (blocks) {
-    for (const auto& c : o.components()) {
-      if (!c->enabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) target = true;
-      if (auto* txt = dynamic_cast<Text*>(c.get()); txt && txt->raycastTarget) target = true;
-      if (dynamic_cast<PointerHandler*>(c.get())) target = true;
-    }
-  }
-  nodeIndex_[&o] = nodes_.size();
-  nodes_.push_back({&o, rect, alpha, scale, interactable, target});
-  if (auto* d = o.GetComponent<Dropdown>(); d && d->expanded() && d->isActiveAndEnabled()) popup_ = d;
-
-  GridLayout* grid = Enabled<GridLayout>(o);
-  int cell = 0;
-  for (Transform* child : o.transform().children()) {
-    SceneObject& co = child->object();
-    if (!co.activeInHierarchy()) continue;
-    RectLayout* cr = co.GetComponent<RectLayout>();
-    ScreenRect childRect = rect;
-    if (grid && cr) childRect = grid->Cell(cell++, rect, scale);
-    else if (cr) childRect = cr->Place(rect, scale);
-    Visit(co, childRect, scale, alpha, interactable, blocks);
-  }
-  if (Joystick* j = o.GetComponent<Joystick>()) {
-    const RectLayout* ring = j->background.get();
-    const bool hasRing = ring && NodeOf(&ring->object());
-    j->Laid(hasRing ? ring->screenRect() : rect, !hasRing, screen_.y, scale);
-  }
-}
-
 const UiService::Node* UiService::NodeOf(const SceneObject* o) const {
   auto it = nodeIndex_.find(o);
-  return it == nodeIndex_.end() ? nullptr : &nodes_[it->second];
+  return it == nodeIndex_.end() || !laidOut_ ? nullptr : &nodes_[it->second];
 }
 
 std::vector<ScreenRect> UiService::PopupRows() const {
@@ -261,6 +434,9 @@ bool UiService::HandlerInteractable(SceneObject* handler) const {
 }
 
 SceneObject* UiService::ObjectAt(common::Vector2 screenPoint) const {
+  // Objects removed since the last layout (at the end of the last frame, or by a loader) must
+  // not be answered from it: its nodes would point at freed objects.
+  if (PartsStale()) const_cast<UiService*>(this)->UpdateLayout();
   const common::Vector2 p = FlipY(screenPoint, screen_.y);
   for (const ScreenRect& r : PopupRows())
     if (r.Contains(p)) return &popup_->object();
@@ -397,7 +573,7 @@ void UiService::PointerUp(const PointerSample& s, PointerTrack& track) {
 // --- frame -------------------------------------------------------------------
 
 void UiService::OnFrameBegin() {
-  Layout();
+  UpdateLayout();
   // The first one created, when a scene has several.
   EventSystem* events = nullptr;
   for (const Handle<EventSystem>& h : eventSystems_)
@@ -466,7 +642,7 @@ void UiService::OnGuiEnd() {
   ContextScope scope(context_);
   gui_.inPass_ = false;
   ImGui::End();
-  Layout();
+  UpdateLayout();
   DrawRetained(*ImGui::GetBackgroundDrawList());
   // A cursor chosen before the window existed is shown once it does.
   if (cursor_ && !gl_->showsCursor()) gl_->SetCursor(cursor_, cursorHotSpot_);
@@ -520,27 +696,25 @@ void UiService::DrawText(ImDrawList& list, const ScreenRect& r, std::string_view
 }
 
 void UiService::DrawRetained(ImDrawList& list) {
-  for (const Node& n : nodes_) DrawNode(list, n);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) DrawNode(list, nodes_[i], parts_[i]);
   DrawPopup(list);
 }
 
-void UiService::DrawNode(ImDrawList& list, const Node& n) {
-  const SceneObject& o = *n.object;
+void UiService::DrawNode(ImDrawList& list, const Node& n, const Parts& p) {
   const ScreenRect& r = n.rect;
   const ImVec2 a(r.x, r.y), b(r.xMax(), r.yMax());
   const float round = 6.0f * n.scale;
-  const Selectable* sel = Enabled<Selectable>(o);
+  const Selectable* sel = p.selectable;
   common::Colour state = sel ? sel->StateColour() : common::Colour::White();
   if (sel && !n.interactable) state = sel->disabledColour;
 
-  if (const Image* img = Enabled<Image>(o)) {
+  if (const Image* img = p.image) {
     // A toggle's mark shows only while the toggle is on.
     bool hidden = false;
-    if (Transform* p = o.transform().parent())
-      for (Toggle* t : p->object().GetComponentsInChildren<Toggle>())
-        if (t->graphic.get() == img && !t->isOn) hidden = true;
-    for (Toggle* t : o.GetComponents<Toggle>())
+    for (std::uint32_t i = p.hidersBegin; i < p.hidersEnd; ++i) {
+      const Toggle* t = hiders_[i];
       if (t->graphic.get() == img && !t->isOn) hidden = true;
+    }
     if (!hidden) {
       const ImU32 colour = ToU32(sel ? Tint(img->colour, state) : img->colour, n.alpha);
       if (void* tex = img->sprite ? gl_->TextureId(runtime_, img->sprite) : nullptr) list.AddImage(tex, a, b, ImVec2(0, 0), ImVec2(1, 1), colour);
@@ -582,7 +756,7 @@ void UiService::DrawNode(ImDrawList& list, const Node& n) {
                static_cast<int>(TextAlign::MiddleLeft), false);
     }
   }
-  if (const Joystick* j = Enabled<Joystick>(o); j && !j->background && !j->handle) {
+  if (const Joystick* j = p.drawnJoystick; j && !j->background && !j->handle) {
     const ImVec2 c(j->baseCentre().x, j->baseCentre().y);
     const float rad = j->baseRadius();
     list.AddCircleFilled(c, rad, ToU32({1.0f, 1.0f, 1.0f, 0.25f}, n.alpha));
@@ -590,7 +764,7 @@ void UiService::DrawNode(ImDrawList& list, const Node& n) {
     const common::Vector2 d = j->Direction() * (rad * std::max(j->handleRange, 0.0f));
     list.AddCircleFilled(ImVec2(c.x + d.x, c.y - d.y), rad * 0.4f, ToU32({1.0f, 1.0f, 1.0f, 0.7f}, n.alpha));
   }
-  if (const Text* t = Enabled<Text>(o))
+  if (const Text* t = p.text)
     DrawText(list, r, t->text, t->fontSize * n.scale, ToU32(t->colour, n.alpha), static_cast<int>(t->alignment), t->wordWrap);
 }
 

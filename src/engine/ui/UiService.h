@@ -1,14 +1,24 @@
 #pragma once
-// The UI back-end. Each frame:
-//   frame begin: lays out the retained canvases and, when the scene has an event system, turns
+// The retained UI's back-end. Each frame:
+//   frame begin: brings the layout up to date and, when the scene has an event system, turns
 //                the input service's pointer state into pointer events on the controls (so a
 //                replayed input drives the UI exactly as live input does);
 //   GUI begin:   starts an immediate-mode GUI frame fed from the same input state;
 //   (the components' OnGui hooks run)
-//   GUI end:     lays out again, draws the canvases below the immediate-mode controls and hands
-//                everything to the renderer's GL context. Without a GL context nothing is drawn,
-//                but layout and hit tests run all the same (tests, headless runs).
+//   GUI end:     brings the layout up to date again, draws the canvases below the
+//                immediate-mode controls and hands everything to the renderer's GL context.
+//                Without a GL context nothing is drawn, but layout and hit tests run all the
+//                same (tests, headless runs).
 // Dear ImGui draws the lot and hit-tests the immediate-mode buttons.
+//
+// A UI of hundreds of nodes must not search components every frame: the components each node
+// needs are found once, when the hierarchy changes (the runtime's hierarchy version), and kept
+// as pointers until it changes again, which is also the only way they can go stale. Layout
+// runs only when one of its inputs (screen, density, a rectangle, a group, a grid, an open
+// list) differs from the last layout's, so a frame lays out at most once when the scripts of
+// that frame move something, and not at all while the UI stands still; hit tests and drawing
+// read that one result.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,8 +56,16 @@ namespace bridge {
 class GlBackend;
 }
 class Canvas;
+class CanvasGroup;
 class Dropdown;
 class EventSystem;
+class GridLayout;
+class Image;
+class Joystick;
+class RectLayout;
+class Selectable;
+class Text;
+class Toggle;
 
 struct UiOptions {
   // The screen size used when there is no renderer (pixels).
@@ -67,8 +85,12 @@ class UiService final : public EngineService {
 
   // Screen pixels of the current frame.
   common::Vector2 screenSize() const { return screen_; }
-  // Lays the canvases out now (done at frame begin and again before drawing).
+  // Pixels per inch the layout allows for (0: unknown, the UI then scales with the screen alone).
+  float displayDpi() const { return dpi_; }
+  // Lays the canvases out now, whatever changed (the frame does it by itself when needed).
   void Layout();
+  // How many layouts have run, for tests of when the frame lays out.
+  uint64_t layoutCount() const { return layoutCount_; }
 
   // Hit tests against the last layout. Points are screen pixels, origin at the bottom left.
   bool IsPointOverUI(common::Vector2 screenPoint) const;
@@ -117,7 +139,30 @@ class UiService final : public EngineService {
     float alpha;
     float scale;
     bool interactable;
+    bool blocks;  // the groups above let the pointer stop here
     bool target;  // takes pointer events
+  };
+  // The components one node of the tree needs, found when the hierarchy last changed. Parts
+  // are kept in drawing order (a canvas, then its children depth first), one per node.
+  struct Parts {
+    SceneObject* object = nullptr;
+    int parent = -1;  // index in parts_, -1 for a canvas at the root
+    int cell = -1;    // the cell of the parent's grid, -1 when not placed by a grid
+    Canvas* canvas = nullptr;  // roots only
+    CanvasGroup* group = nullptr;
+    RectLayout* rect = nullptr;
+    GridLayout* grid = nullptr;
+    Joystick* joystick = nullptr;       // the first, laid out whether enabled or not
+    Joystick* drawnJoystick = nullptr;  // the first enabled
+    Dropdown* dropdown = nullptr;
+    Selectable* selectable = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    bool handler = false;  // an enabled pointer handler
+    // Ranges in raycastFlags_ (pictures and texts that may take the pointer) and hiders_
+    // (toggles whose mark is this node's picture).
+    std::uint32_t flagsBegin = 0, flagsEnd = 0;
+    std::uint32_t hidersBegin = 0, hidersEnd = 0;
   };
   struct PointerTrack {
     Handle<SceneObject> pressed;
@@ -133,7 +178,16 @@ class UiService final : public EngineService {
 
   const input::InputState* InputNow() const;
   common::Vector2 CurrentScreenSize() const;
-  void Visit(SceneObject& o, const ScreenRect& rect, float scale, float alpha, bool interactable, bool blocks);
+  // The screen's size, and its density when the size changed.
+  void RefreshScreen();
+  // Finds the tree's parts again when the hierarchy changed since they were found.
+  void RefreshParts();
+  bool PartsStale() const;
+  void Collect(SceneObject& o, int parent, int cell);
+  // Lays out when an input changed since the last layout.
+  void UpdateLayout();
+  void WriteLayoutInputs(std::vector<std::uint32_t>& out) const;
+  void LayOut();
   const Node* NodeOf(const SceneObject* o) const;
   const Node* Raycast(common::Vector2 topLeft) const;
   SceneObject* HandlerFor(SceneObject* hit) const;
@@ -146,7 +200,7 @@ class UiService final : public EngineService {
 
   void FeedGui();
   void DrawRetained(ImDrawList& list);
-  void DrawNode(ImDrawList& list, const Node& n);
+  void DrawNode(ImDrawList& list, const Node& n, const Parts& p);
   void DrawPopup(ImDrawList& list);
   void DrawText(ImDrawList& list, const ScreenRect& r, std::string_view text, float size, unsigned colour, int align,
                 bool wrap) const;
@@ -160,8 +214,28 @@ class UiService final : public EngineService {
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;
   common::Vector2 screen_;
-  std::vector<Node> nodes_;
+  float dpi_ = 0.0f;
+  common::Vector2 dpiScreen_{-1.0f, -1.0f};  // the screen size dpi_ was asked for
+  bool warnedDpi_ = false;
+  std::vector<Node> nodes_;  // the last layout, one per part
+  std::vector<Parts> parts_;
   std::unordered_map<const SceneObject*, std::size_t> nodeIndex_;
+  std::vector<const bool*> raycastFlags_;
+  std::vector<Toggle*> hiders_;
+  struct RootOrder {
+    Canvas* canvas;
+    int sortOrder;
+  };
+  std::vector<RootOrder> rootOrders_;
+  struct ToggleMark {
+    Toggle* toggle;
+    const Image* graphic;
+  };
+  std::vector<ToggleMark> toggleMarks_;
+  std::uint64_t partsVersion_ = 0;  // the hierarchy version parts_ were found at; 0: never
+  std::vector<std::uint32_t> laidInputs_, inputsScratch_;
+  bool laidOut_ = false;
+  uint64_t layoutCount_ = 0;
   Handle<Component> popup_;  // the open drop-down list, if any
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<EventSystem>> eventSystems_;

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <functional>
+
 using namespace coretest;
 
 TEST_F(CoreTest, ARemovedObjectStaysPresentUntilTheEndOfItsFrame) {
@@ -138,4 +140,40 @@ TEST_F(CoreTest, TeardownCallsRemovalHooksOnce) {
   rt().CreateObject("O")->AddComponent<Recorder>()->label = "o";
   rt_.reset();
   EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "o.destroy"), 1);
+}
+
+// The UI keeps pointers to components between frames and finds them again only when this
+// version moves: every change that can add, remove or hide a component must move it, and a
+// plain move of a transform must not (or the UI would search its tree every frame).
+TEST_F(CoreTest, TheHierarchyVersionMovesOnEveryChangeOfObjectsOrComponentsButNotOnMoves) {
+  auto* parent = rt().CreateObject("Parent");
+  auto* other = rt().CreateObject("Other");
+  auto* child = rt().CreateObject("Child", parent);
+  auto* second = rt().CreateObject("Second", parent);
+  auto* recorder = child->AddComponent<Recorder>();
+  rt().Tick(0.01f);
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool moves;
+  };
+  const std::vector<Change> changes = {
+      {"move a transform", [&] { child->transform().SetPosition({1, 2, 3}); }, false},
+      {"add a component", [&] { child->AddComponent<Recorder>(); }, true},
+      {"disable a component", [&] { recorder->SetEnabled(false); }, true},
+      {"disable it again", [&] { recorder->SetEnabled(false); }, false},
+      {"enable a component", [&] { recorder->SetEnabled(true); }, true},
+      {"deactivate an object", [&] { parent->SetActive(false); }, true},
+      {"activate it", [&] { parent->SetActive(true); }, true},
+      {"change the parent", [&] { child->transform().SetParent(&other->transform()); }, true},
+      {"change the sibling order", [&] { second->transform().SetSiblingIndex(0); }, true},
+      {"create an object", [&] { rt().CreateObject("New"); }, true},
+      {"remove a component", [&] { rt().Destroy(recorder); rt().ProcessRemovalsNow(); }, true},
+      {"remove an object", [&] { rt().Destroy(second); rt().ProcessRemovalsNow(); }, true},
+  };
+  for (const Change& c : changes) {
+    const uint64_t before = rt().hierarchyVersion();
+    c.make();
+    EXPECT_EQ(rt().hierarchyVersion() != before, c.moves) << c.what;
+  }
 }
