@@ -24,7 +24,8 @@
 //    (game components, UI, our physics layer's own work).
 // 2. A fade storm: 1,000 broken pieces, each starting one fade routine a frame (about 600,000
 //    pending once ten seconds have passed), timed over 300 frames of that steady state. Baseline:
-//    the same 1,000 pieces held unbroken, each casting its support ray. Limit 2. The process's
+//    the same 1,000 pieces held unbroken, each casting its support ray (a free body beside
+//    the grid keeps the check casting). Limit 2. The process's
 //    peak memory after the storm is printed with its limit of 200 MB.
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
@@ -437,6 +438,13 @@ std::unique_ptr<engine::Runtime> StormScene(bool broken) {
     piece->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(material);
     piece->AddComponent<destruction::FragmentSplit>();
   }
+  // The support check casts only while the world holds a free body; one beside the grid (behind
+  // no piece, the world's bounds barely grown) keeps the held pieces casting, as they would
+  // beside a wall that still moves.
+  engine::SceneObject* loose = rt->CreateObject("Loose");
+  loose->transform().SetPosition({-3.0f, 0.0f, 0.0f});
+  loose->AddComponent<ph::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  loose->AddComponent<ph::RigidBody>();
   return rt;
 }
 
