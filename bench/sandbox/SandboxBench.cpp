@@ -6,22 +6,26 @@
 //    Baseline: a bare Bullet world holding the same bodies, read from the scene after its first
 //    physics step (shapes, poses, masses, held or free, and the sleep state the game's first step
 //    gives them), with the game's collision groups (held bodies never pair with each other or
-//    with static colliders), stepped the same number of times with a ball added every second and
-//    removed three seconds later. It casts the rays the game casts: every frame, the support ray
-//    of each piece that has not yet found a free body behind it (skipping the piece itself, as
-//    our ray casts do), and every physics step, for each sound source with occlusion whose
-//    listener is within its audible distance, the all-hits ray to the listener. What the
-//    baseline leaves out: the runtime's frame (clock, hooks, routines, removals), the game's
-//    components, the UI and the scene transforms we write back. Limit 1.1. The occlusion rays
-//    are the impact-sound kit's as it stands on this branch; when the kit casts fewer, both
-//    sides cast fewer and the figure moves.
+//    with static colliders, and static colliders are never tested against sleeping bodies),
+//    stepped the same number of times with a ball added every second and removed three seconds
+//    later. It casts exactly the rays the game casts, no more and no fewer: the game's physics
+//    world records every ray of its first run of the frames (the support check's, the
+//    impact-sound kit's occlusion rays and any other), each segment as handed to Bullet, and the
+//    baseline casts those segments with Bullet's own callbacks at the same point of the frames.
+//    Recorded rather than worked out, because the kit casts for a source while its sound plays,
+//    and how long that is depends on the audio device's clock (the count moves between runs, and
+//    under valgrind). What the baseline leaves out: the runtime's frame (clock, hooks, routines,
+//    removals), the game's components (deciding which rays to cast included), the UI, the scene
+//    transforms we write back, and our ray casts' own work (filtering by layer and trigger,
+//    clipping to the world, finding the collider hit, sorting and filling the hits). Limit 1.1.
 //    The same frames drawn offscreen (Mesa's software rasteriser, 960 x 432) give a second
 //    ratio against the same baseline, and the shares of the drawn frame: drawing (drawn less
 //    undrawn), physics and rays (the baseline's time, a lower bound for ours) and the rest
 //    (game components, UI, our physics layer's own work).
 // 2. A fade storm: 1,000 broken pieces, each starting one fade routine a frame (about 600,000
 //    pending once ten seconds have passed), timed over 300 frames of that steady state. Baseline:
-//    the same 1,000 pieces held unbroken, each casting its support ray. Limit 2. The process's
+//    the same 1,000 pieces held unbroken, each casting its support ray (a free body beside
+//    the grid keeps the check casting). Limit 2. The process's
 //    peak memory after the storm is printed with its limit of 200 MB.
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
@@ -39,9 +43,6 @@
 #include "BenchRatio.h"
 #include "app/GameHost.h"
 #include "app/GameTypes.h"
-#include "destruction/DistanceEqualizer.h"
-#include "engine/audio/AudioLowPassFilter.h"
-#include "engine/audio/AudioSource.h"
 #include "destruction/FragmentSplit.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -127,6 +128,42 @@ double gUndrawnSeconds = -1, gDrawnSeconds = -1, gRawSeconds = -1;
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// The rays of one run of the game's frames, in the order cast, each with the number of physics
+// steps taken before it. Recorded in the first run of the game's frames (or, when only the
+// baseline runs, in an untimed run of its own), since what is cast depends on what was struck.
+std::vector<ph::PhysicsWorld::CastRay> gGameRays;
+bool gGameRaysRecorded = false;
+uint64_t gGameRaysFirstStep = 0;  // the world's step count when the recorded frames began
+
+// The timed frames of the game, a function of its own so callgrind can collect just them:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*PlayGameFrames*'
+//     --toggle-collect='*PlayRawFrames*' bench_sandbox --benchmark_filter='BM_SandboxFrames/|BM_Raw'
+// with SANDBOX_BENCH_RUNS=1 (one run of each).
+__attribute__((noinline)) void PlayGameFrames(engine::Runtime& rt, engine::SceneObject* camera,
+                                              engine::input::Input* input) {
+  for (int f = 0; f < kFrames; ++f) {
+    if (f % kFramesPerThrow == 0) {
+      // Moving the view stands in for the player's drag; the press throws through the scene's binding.
+      camera->transform().SetPosition(AimFrom(*camera, f / kFramesPerThrow));
+      input->Queue(engine::input::InputEvent::ButtonDown(0));
+    } else if (f % kFramesPerThrow == 2) {
+      input->Queue(engine::input::InputEvent::ButtonUp(0));
+    }
+    rt.Tick(kFrame);
+  }
+}
+
+void RecordGameRays(benchmark::State& state) {
+  auto rt = LoadedSandbox(state);
+  if (!rt) return;
+  auto* world = rt->Service<ph::PhysicsWorld>();
+  world->SetRayLog(&gGameRays);
+  gGameRaysFirstStep = world->stepCount();
+  PlayGameFrames(*rt, Thrower(*rt), rt->Service<engine::input::Input>());
+  world->SetRayLog(nullptr);
+  gGameRaysRecorded = true;
+}
+
 void SandboxFrames(benchmark::State& state, bool drawn) {
   int thrown = 0;
   for (auto _ : state) {
@@ -135,20 +172,21 @@ void SandboxFrames(benchmark::State& state, bool drawn) {
     if (!rt) return;
     engine::SceneObject* camera = Thrower(*rt);
     auto* input = rt->Service<engine::input::Input>();
+    auto* world = rt->Service<ph::PhysicsWorld>();
+    const bool record = !drawn && !gGameRaysRecorded;
+    if (record) {
+      world->SetRayLog(&gGameRays);
+      gGameRaysFirstStep = world->stepCount();
+    }
     state.ResumeTiming();
     const auto start = Clock::now();
-    for (int f = 0; f < kFrames; ++f) {
-      if (f % kFramesPerThrow == 0) {
-        // Moving the view stands in for the player's drag; the press throws through the scene's binding.
-        camera->transform().SetPosition(AimFrom(*camera, f / kFramesPerThrow));
-        input->Queue(engine::input::InputEvent::ButtonDown(0));
-      } else if (f % kFramesPerThrow == 2) {
-        input->Queue(engine::input::InputEvent::ButtonUp(0));
-      }
-      rt->Tick(kFrame);
-    }
+    PlayGameFrames(*rt, camera, input);
     (drawn ? gDrawnSeconds : gUndrawnSeconds) = Since(start);
     state.PauseTiming();
+    if (record) {
+      world->SetRayLog(nullptr);
+      gGameRaysRecorded = true;
+    }
     thrown = 0;
     for (engine::SceneObject* o : rt->AllObjects()) thrown += o->name() == "Sphere" ? 1 : 0;
     rt.reset();
@@ -170,16 +208,6 @@ struct RawSandbox {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;  // bodies and static colliders
-  struct Piece {
-    btRigidBody* body;
-    bool broken = false;  // found a free body behind it: it casts no more
-  };
-  std::vector<Piece> pieces;
-  struct Hearer {
-    btRigidBody* body;
-    float audible;  // the source's distance limit: beyond it the kit casts nothing
-  };
-  std::vector<Hearer> hearers;
   btSphereShape ballShape{0.5f};
   struct Ball {
     btRigidBody* body;
@@ -217,6 +245,8 @@ struct RawSandbox {
         fixed->setWorldTransform(pose);
         fixed->setFriction(s.friction);
         world.addCollisionObject(fixed.get(), kStatic, kDynamic);
+        // As the physics layer has it: a static collider is never tested against sleepers.
+        fixed->setActivationState(ISLAND_SLEEPING);
         objects.push_back(std::move(fixed));
         continue;
       }
@@ -224,10 +254,6 @@ struct RawSandbox {
       // Held and free bodies alike start as the game's first step left them: a wall and its
       // pieces at rest sleep.
       if (body->IsSleeping()) b->setActivationState(ISLAND_SLEEPING);
-      if (auto* split = o->GetComponent<destruction::FragmentSplit>()) pieces.push_back({b, split->isBroken()});
-      auto* source = o->GetComponent<engine::audio::AudioSource>();
-      if (o->GetComponent<destruction::DistanceEqualizer>() && source && o->GetComponent<engine::audio::AudioLowPassFilter>())
-        hearers.push_back({b, source->maxDistance()});
     }
   }
   ~RawSandbox() {
@@ -309,52 +335,54 @@ struct RawSandbox {
     }
   }
 
-  // Each occluded sound source counts what stands between it and the listener.
-  int CastOcclusionRays(const btVector3& listener) {
-    int walls = 0;
-    for (const Hearer& h : hearers) {
-      const btVector3 from = h.body->getWorldTransform().getOrigin();
-      if (!((listener - from).length() < h.audible)) continue;
-      btCollisionWorld::AllHitsRayResultCallback cb(from, listener);
-      world.rayTest(from, listener, cb);
-      walls += cb.m_collisionObjects.size();
-    }
-    return walls;
-  }
-
-  // The nearest hit that is not the piece itself.
-  struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
-    NotSelf(const btVector3& from, const btVector3& to, const btCollisionObject* s)
-        : ClosestRayResultCallback(from, to), self(s) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* self;
-  };
-
-  // Each piece still held looks along its own backward axis, as the support check does; one
-  // that finds a free body behind it is broken and looks no more.
-  int CastSupportRays() {
-    int freeBehind = 0;
-    for (Piece& p : pieces) {
-      if (p.broken) continue;
-      const btTransform& t = p.body->getWorldTransform();
-      const btVector3 from = t.getOrigin();
-      const btVector3 to = from - t.getBasis().getColumn(2) * 1000.0f;
-      NotSelf cb(from, to, p.body);
+  // The rays the game cast, on this world as it stands: nearest-hit rays as Bullet's own
+  // closest-hit callback casts them, every-hit rays with its all-hits callback (a fresh one per
+  // ray, as a plain caller writes it). The game's rays never report a collider they start in;
+  // neither does Bullet's, so neither side tests less than the other.
+  int Cast(const ph::PhysicsWorld::CastRay& r) {
+    const btVector3 from = Bt(r.from), to = Bt(r.to);
+    if (r.everyHit) {
+      btCollisionWorld::AllHitsRayResultCallback cb(from, to);
       world.rayTest(from, to, cb);
-      if (cb.hasHit()) {
-        const btRigidBody* hit = btRigidBody::upcast(cb.m_collisionObject);
-        p.broken = hit && !hit->isStaticOrKinematicObject();
-        freeBehind += p.broken ? 1 : 0;
-      }
+      return cb.m_collisionObjects.size();
     }
-    return freeBehind;
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    world.rayTest(from, to, cb);
+    return cb.hasHit() ? 1 : 0;
   }
 };
 
+// The baseline's frames: the same throws and steps, and before each step and at the end of each
+// frame the game's rays that had been cast by then. The game steps its first step in the timed
+// frames, the baseline before them (to read the sleep state it gives), so the two cast their
+// rays one step apart in the simulation but at the same point of the frames.
+__attribute__((noinline)) int PlayRawFrames(RawSandbox& raw, const std::vector<Vector3>& aims, Vector3 forward) {
+  int sink = 0;
+  std::size_t next = 0;
+  uint64_t steps = 0;
+  auto castDue = [&] {
+    for (; next < gGameRays.size() && gGameRays[next].afterSteps - gGameRaysFirstStep <= steps; ++next) sink += raw.Cast(gGameRays[next]);
+  };
+  double now = 0, accumulated = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f % kFramesPerThrow == 0) raw.Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
+    accumulated += kFrameSeconds;
+    while (accumulated >= kStepSeconds - 1e-6) {
+      castDue();
+      raw.world.stepSimulation(kStep, 0, kStep);
+      ++steps;
+      accumulated -= kStepSeconds;
+    }
+    now += kFrameSeconds;
+    raw.RemoveDueBalls(now);
+    castDue();
+  }
+  return sink;
+}
+
 void BM_RawBulletSandbox(benchmark::State& state) {
   int sink = 0;
+  if (!gGameRaysRecorded) RecordGameRays(state);
   for (auto _ : state) {
     state.PauseTiming();
     auto rt = LoadedSandbox(state);
@@ -369,26 +397,16 @@ void BM_RawBulletSandbox(benchmark::State& state) {
     rt.reset();
     state.ResumeTiming();
     const auto start = Clock::now();
-    double now = 0, accumulated = 0;
-    for (int f = 0; f < kFrames; ++f) {
-      if (f % kFramesPerThrow == 0) raw->Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
-      accumulated += kFrameSeconds;
-      const Vector3 listener = aims[static_cast<std::size_t>(f / kFramesPerThrow)];
-      while (accumulated >= kStepSeconds - 1e-6) {
-        sink += raw->CastOcclusionRays(RawSandbox::Bt(listener));
-        raw->world.stepSimulation(kStep, 0, kStep);
-        accumulated -= kStepSeconds;
-      }
-      now += kFrameSeconds;
-      raw->RemoveDueBalls(now);
-      sink += raw->CastSupportRays();
-    }
+    sink += PlayRawFrames(*raw, aims, forward);
     gRawSeconds = Since(start);
     state.PauseTiming();
     raw.reset();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sink);
+  state.counters["rays"] = static_cast<double>(gGameRays.size());
+  state.counters["every_hit_rays"] = static_cast<double>(
+      std::count_if(gGameRays.begin(), gGameRays.end(), [](const ph::PhysicsWorld::CastRay& r) { return r.everyHit; }));
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
@@ -420,6 +438,13 @@ std::unique_ptr<engine::Runtime> StormScene(bool broken) {
     piece->AddComponent<engine::render::MeshRenderer>()->SetSharedMaterial(material);
     piece->AddComponent<destruction::FragmentSplit>();
   }
+  // The support check casts only while the world holds a free body; one beside the grid (behind
+  // no piece, the world's bounds barely grown) keeps the held pieces casting, as they would
+  // beside a wall that still moves.
+  engine::SceneObject* loose = rt->CreateObject("Loose");
+  loose->transform().SetPosition({-3.0f, 0.0f, 0.0f});
+  loose->AddComponent<ph::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  loose->AddComponent<ph::RigidBody>();
   return rt;
 }
 
@@ -457,21 +482,30 @@ void BM_HeldPiecesCasting(benchmark::State& state) { FadeStorm(state, false); }
 
 }  // namespace
 
-// The storm first, so that the peak memory read after it is the storm's and not the Sandbox's.
-BENCHMARK(BM_FadeStorm)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_HeldPiecesCasting)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SandboxFramesDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The machine is shared: three runs of each Sandbox side by default; SANDBOX_BENCH_RUNS=1 runs
+// each once, for instruction counts under callgrind (see PlayGameFrames).
+int Runs() {
+  const char* runs = std::getenv("SANDBOX_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+}
 
 int main(int argc, char** argv) {
+  const int runs = Runs();
+  const std::string each = "/iterations:" + std::to_string(runs);
+  // The storm first, so that the peak memory read after it is the storm's and not the Sandbox's.
+  benchmark::RegisterBenchmark("BM_FadeStorm", BM_FadeStorm)->Unit(benchmark::kMillisecond)->Iterations(2);
+  benchmark::RegisterBenchmark("BM_HeldPiecesCasting", BM_HeldPiecesCasting)->Unit(benchmark::kMillisecond)->Iterations(2);
+  // The game's frames before the baseline's: their first run records the rays the baseline casts.
+  benchmark::RegisterBenchmark("BM_SandboxFrames", BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("BM_RawBulletSandbox", BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("BM_SandboxFramesDrawn", BM_SandboxFramesDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
   int rc = benchratio::RunWithRatios(argc, argv,
-                                     {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames/iterations:3",
-                                       "BM_RawBulletSandbox/iterations:3", 1.1},
+                                     {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames" + each,
+                                       "BM_RawBulletSandbox" + each, 1.1},
                                       // Reported with the shares below; the software rasteriser sets it, so
                                       // its bound only catches a broken run.
                                       {"sandbox_drawn_frame_over_raw_bullet", "BM_SandboxFramesDrawn/iterations:1",
-                                       "BM_RawBulletSandbox/iterations:3", 1000.0},
+                                       "BM_RawBulletSandbox" + each, 1000.0},
                                       {"fade_storm_over_held_pieces", "BM_FadeStorm/iterations:2",
                                        "BM_HeldPiecesCasting/iterations:2", 2.0}});
   if (gDrawnSeconds > 0 && gUndrawnSeconds > 0 && gRawSeconds > 0) {

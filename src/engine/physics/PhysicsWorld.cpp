@@ -157,6 +157,7 @@ bool PhysicsWorld::Raycast(common::Vector3 origin, common::Vector3 direction, Ra
                            common::LayerMask mask, TriggerQuery triggers) const {
   RayArgs a = PrepareRay(*impl_, origin, direction, maxDistance);
   if (!a.ok) return false;
+  if (rayLog_) rayLog_->push_back({FromBt(a.from), FromBt(a.to), false, impl_->steps});
   NearestRay cb(*impl_, a, mask.bits, triggers == TriggerQuery::Include);
   impl_->world->rayTest(a.from, a.to, cb);
   if (!cb.hasHit() || !cb.hitCollider) return false;
@@ -182,6 +183,7 @@ void PhysicsWorld::RaycastAll(std::vector<RaycastHit>& out, common::Vector3 orig
   out.clear();
   RayArgs a = PrepareRay(*impl_, origin, direction, maxDistance);
   if (!a.ok) return;
+  if (rayLog_) rayLog_->push_back({FromBt(a.from), FromBt(a.to), true, impl_->steps});
   EveryRay cb(*impl_, mask.bits, triggers == TriggerQuery::Include);
   // Callers that cast every step keep their list; the raw hits reuse one buffer as well (the
   // game queries from its one thread, and a query never runs inside another).

@@ -121,6 +121,16 @@ class PhysicsWorld : public EngineService {
 
   static constexpr float kUnlimited = 1e30f;
 
+  // A ray as handed to Bullet (after clipping to the world), with the number of steps taken
+  // when it was cast. With a log set, every ray cast (nearest or every hit) is appended to it,
+  // so that a benchmark can cast exactly the game's rays on a bare world. Null records nothing.
+  struct CastRay {
+    common::Vector3 from, to;
+    bool everyHit = false;
+    uint64_t afterSteps = 0;
+  };
+  void SetRayLog(std::vector<CastRay>* log) { rayLog_ = log; }
+
   // EngineService
   void OnFixedStep() override;
   // Each scene starts in a new Bullet world, with the project's stepping and gravity whatever
@@ -137,6 +147,7 @@ class PhysicsWorld : public EngineService {
   bool projectAutoSimulation_ = true;
   common::Vector3 projectGravity_;
   std::unique_ptr<detail::WorldImpl> impl_;
+  std::vector<CastRay>* rayLog_ = nullptr;
 };
 
 // Installs a PhysicsWorld into the runtime (found later with rt.Service<PhysicsWorld>()).

@@ -145,6 +145,37 @@ TEST_F(QueryTest, AllHitsAlongALineOfWallsNearestFirst) {
   EXPECT_TRUE(kept.empty());
 }
 
+// The log holds each ray as Bullet got it, so a bare world can cast exactly the same segments.
+TEST_F(QueryTest, TheRayLogHoldsEachCastSegmentWithItsStepAndNothingRefused) {
+  SceneObject* wall = Box({0, 0, 10}, {4, 4, 1}, false, 1, "Wall");
+  std::vector<PhysicsWorld::CastRay> log;
+  world->SetRayLog(&log);
+  RaycastHit hit;
+  ASSERT_FALSE(world->Raycast({0, 0, 0}, {0, 0, 2}, hit, 5.0f));
+  world->Simulate(0.02f);
+  std::vector<RaycastHit> hits;
+  world->RaycastAll(hits, {0, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].object, wall);
+  EXPECT_FALSE(world->Raycast({0, 0, 0}, {0, 0, 0})) << "refused: no direction";
+  EXPECT_FALSE(world->Raycast({0, 0, 0}, {0, 0, 1}, hit, -1.0f)) << "refused: no length";
+  world->SetRayLog(nullptr);
+  EXPECT_TRUE(world->Raycast({0, 0, 0}, {0, 0, 1}, hit));
+
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_FALSE(log[0].everyHit);
+  EXPECT_EQ(log[0].afterSteps, 0u);
+  EXPECT_NEAR(Vector3::Distance(log[0].from, {0, 0, 0}), 0.0f, 1e-5f);
+  EXPECT_NEAR(Vector3::Distance(log[0].to, {0, 0, 5}), 0.0f, 1e-4f) << "the direction made unit, the length kept";
+  EXPECT_TRUE(log[1].everyHit);
+  EXPECT_EQ(log[1].afterSteps, 1u);
+  // Unlimited: clipped where the world ends, just past the wall's far side.
+  EXPECT_GT(log[1].to.z, 10.5f);
+  EXPECT_LT(log[1].to.z, 12.0f);
+  EXPECT_EQ(log[1].to.x, 0.0f);
+  EXPECT_EQ(Warnings("Physics:"), 0);
+}
+
 // Whatever way a body changes kind or leaves, the count of free bodies follows.
 TEST_F(QueryTest, FreeBodiesAreCountedThroughEveryChangeOfKind) {
   EXPECT_EQ(world->freeBodyCount(), 0);
