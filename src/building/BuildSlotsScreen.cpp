@@ -124,13 +124,16 @@ void BuildSlotsScreen::Build() {
   wr->size = {900, 640};
   window->AddComponent<engine::ui::Image>()->colour = {0.12f, 0.13f, 0.16f, 0.96f};
 
+  // The buttons may outlive the screen, so each keeps its own handle to it. The two factories
+  // below only borrow this one: copies of one handle dying side by side at the end of Build()
+  // were a reference count GCC could not follow, and it took the first release for the last.
   engine::Handle<BuildSlotsScreen> self(this);
-  auto call = [self](void (BuildSlotsScreen::*fn)()) {
+  auto call = [&self](void (BuildSlotsScreen::*fn)()) {
     return [self, fn] {
       if (BuildSlotsScreen* s = self.get()) (s->*fn)();
     };
   };
-  auto rowCall = [self](void (BuildSlotsScreen::*fn)(int), int row) {
+  auto rowCall = [&self](void (BuildSlotsScreen::*fn)(int), int row) {
     return [self, fn, row] {
       if (BuildSlotsScreen* s = self.get()) (s->*fn)(row);
     };

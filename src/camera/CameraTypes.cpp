@@ -8,6 +8,7 @@
 #include "camera/Look.h"
 #include "camera/TargetSelector.h"
 #include "camera/TouchCamera.h"
+#include "camera/ViewAboveGround.h"
 #include "camera/ViewSwitcher.h"
 #include "camera/touchCam.h"
 #include "engine/core/TypeRegistry.h"
@@ -26,6 +27,7 @@ void RegisterCameraTypes(engine::TypeRegistry& registry) {
   registry.Register<Look>("Look");
   registry.Register<TargetSelector>("TargetSelector");
   registry.Register<ViewSwitcher>("ViewSwitcher");
+  registry.Register<ViewAboveGround>("ViewAboveGround");
   // The engine's strategy camera comes with the selector that drives it.
   engine::rig::RegisterRigTypes(registry);
 }

@@ -138,6 +138,8 @@ def sandbox():
                                           "sky": True}},
             {"type": "AudioListener"},
             {"type": "TouchCamera"},
+            # A drag that lowers the view slides the camera back, so the ground reaches the bottom.
+            {"type": "ViewAboveGround"},
             # "Reset view" and R put the view back where the scene starts it.
             {"type": "CameraReset"},
             {"type": "ThrowObject"},
