@@ -26,21 +26,7 @@ using engine::input::InputEvent;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SandboxAspectTest : public game_host_test::GameHostTest {
- protected:
-  Vector2 ControlAt(const std::string& name) {
-    for (SceneObject* o : rt.AllObjects()) {
-      if (o->isPrototype() || o->name() != name) continue;
-      if (auto* layout = o->GetComponent<engine::ui::RectLayout>()) {
-        const engine::ui::ScreenRect r = layout->screenRect();
-        const float height = static_cast<float>(engine::render::RendererOf(rt).screen().height());
-        return {r.x + r.width * 0.5f, height - (r.y + r.height * 0.5f)};
-      }
-    }
-    ADD_FAILURE() << "no control named " << name;
-    return {};
-  }
-};
+class SandboxAspectTest : public game_host_test::GameHostTest {};
 
 // The big-ball button at the phone's and at the tablet's shape throws one big ball (the press
 // is not also a tap in the view) along the same path. Against the frozen first wall it leaves

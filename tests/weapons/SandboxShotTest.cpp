@@ -111,20 +111,6 @@ class SandboxShotTest : public game_host_test::GameHostTest {
     if (SceneObject* ads = rt.Find("Adverts")) ads->SetActive(false);
   }
 
-  // Where a control of the scene's canvas stands, in input pixels (origin bottom left), as the
-  // last layout pass put it.
-  Vector2 ControlAt(const std::string& name) {
-    for (SceneObject* o : rt.AllObjects()) {
-      if (o->isPrototype() || o->name() != name) continue;
-      if (auto* layout = o->GetComponent<engine::ui::RectLayout>()) {
-        const engine::ui::ScreenRect r = layout->screenRect();
-        const float height = static_cast<float>(engine::render::RendererOf(rt).screen().height());
-        return {r.x + r.width * 0.5f, height - (r.y + r.height * 0.5f)};
-      }
-    }
-    ADD_FAILURE() << "no control named " << name;
-    return {};
-  }
 
   int LiveObjects() const {
     int n = 0;
