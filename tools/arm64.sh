@@ -66,7 +66,10 @@ if [ "$mode" = all ]; then
   cd "$build"
   echo "arm64: every test under qemu"
   # A case that hangs under emulation (see the README) costs five minutes, not half an hour.
-  time ctest --output-on-failure -j "$jobs" --timeout 300
+  # The scene tests that draw many frames through Mesa's software driver each take more than five
+  # minutes under emulation (see the README); they are left to the native run.
+  gl_scenes='^(BuilderSceneTest|SandboxScene|SettingsScene|MenuJourney|TimeLabSceneTest|SandboxShotTest)\.'
+  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes"
 else
   echo "arm64: building the subset"
   time cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)
