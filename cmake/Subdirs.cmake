@@ -31,6 +31,14 @@ function(sandbox_library name)
   sandbox_precompiled(${name})
 endfunction()
 
+# A test that starts one of our own programs starts it through the cross build's emulator
+# (qemu-user for arm64), since the host cannot execute it; one command line, empty when native.
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+  string(REPLACE ";" " " SANDBOX_TEST_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
+else()
+  set(SANDBOX_TEST_EMULATOR "")
+endif()
+
 # sandbox_test(NAME SOURCES... DEPS ...): one gtest binary, its cases registered with ctest.
 function(sandbox_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -14,4 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # pkg-config must read the arm64 .pc files, never the host's.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
+# The root prefix makes qemu take the loader of the :arm64 libc6 package, matching the libc the
+# multiarch libraries load (the cross sysroot's loader with that libc hangs in thread start-up).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/)

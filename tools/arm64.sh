@@ -52,7 +52,10 @@ fi
 # The CI subset: the engine core, physics and one game-logic suite (the fracture geometry), run
 # binary by binary; chosen for what they cover against what they cost to build.
 subset=(bin/core_tests bin/physics_tests bin/destruction_geometry_tests)
-export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
+# The loader and libc come from the :arm64 multiarch packages, like every other library the game
+# links. The cross toolchain's own sysroot holds an older build of the same glibc, and its loader
+# with the multiarch libc hangs the first time a program starts a thread.
+export QEMU_LD_PREFIX=/
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export SANDBOX_CONTENT_DIR="$root/content" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=1
 # CPU time is what a shared or two-core machine pays; each stage prints it.
@@ -63,7 +66,10 @@ if [ "$mode" = all ]; then
   cd "$build"
   echo "arm64: every test under qemu"
   # A case that hangs under emulation (see the README) costs five minutes, not half an hour.
-  time ctest --output-on-failure -j "$jobs" --timeout 300
+  # The scene tests that draw many frames through Mesa's software driver each take more than five
+  # minutes under emulation (see the README); they are left to the native run.
+  gl_scenes='^(BuilderSceneTest|SandboxScene|SettingsScene|MenuJourney|TimeLabSceneTest|SandboxShotTest)\.'
+  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes"
 else
   echo "arm64: building the subset"
   time cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)

@@ -176,7 +176,10 @@ TEST(ReplayDeterminism, ALiveRecordingOfThrowsReplaysInTheRunnerToTheSamePoseOfE
   }
 
   const fs::path replayDump = dir / "replayed.json";
-  const std::string command = std::string("\"") + SANDBOX_SCENARIO_RUNNER + "\" --scene Sandbox --nodraw --frames " +
+  // A cross build's runner cannot execute on the host by itself: it goes through the emulator.
+  const std::string emulator = SANDBOX_TEST_EMULATOR;
+  const std::string prefix = emulator.empty() ? std::string() : emulator + " ";
+  const std::string command = prefix + "\"" + SANDBOX_SCENARIO_RUNNER + "\" --scene Sandbox --nodraw --frames " +
                               std::to_string(kRecordedFrames) + " --replay \"" + recordings[0].string() +
                               "\" --dump \"" + replayDump.string() + "\" --content \"" +
                               test_support::ShippedContent() + "\" > \"" + (dir / "runner.log").string() + "\" 2>&1";

@@ -7,8 +7,10 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 # Ten frames a second keep the run short; the replay's taps are counted in those frames.
+# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND ${RUNNER} --scene Construction --frames 200 --dt 0.1 --replay ${REPLAY} --content ${CONTENT}
+  COMMAND ${emulator} ${RUNNER} --scene Construction --frames 200 --dt 0.1 --replay ${REPLAY} --content ${CONTENT}
           --data ${WORK}/data --dump ${WORK}/dump.json --screenshot ${WORK}/construction.png
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")

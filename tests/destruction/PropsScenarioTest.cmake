@@ -5,8 +5,10 @@
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P PropsScenarioTest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND ${RUNNER} --scene Props --frames 300 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
+  COMMAND ${emulator} ${RUNNER} --scene Props --frames 300 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
           --screenshot ${WORK}/props.png --dump ${WORK}/props.json
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")

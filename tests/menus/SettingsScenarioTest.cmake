@@ -4,8 +4,10 @@
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P SettingsScenarioTest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND ${RUNNER} --scene Settings --frames 30 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
+  COMMAND ${emulator} ${RUNNER} --scene Settings --frames 30 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
           --screenshot ${WORK}/settings.png
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")

@@ -9,8 +9,10 @@
 file(MAKE_DIRECTORY ${WORK})
 set(dump ${WORK}/${CASE}-dump.json)
 file(REMOVE ${dump})
+# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND ${RUNNER} --scene Sandbox --frames 30 --replay ${REPLAY} --dump ${dump} --content ${CONTENT}
+  COMMAND ${emulator} ${RUNNER} --scene Sandbox --frames 30 --replay ${REPLAY} --dump ${dump} --content ${CONTENT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")
 

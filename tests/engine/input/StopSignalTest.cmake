@@ -5,8 +5,10 @@
 # loop by then: a signal during start-up only queues a quit that a replayed run never reads.
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P StopSignalTest.cmake
 file(MAKE_DIRECTORY ${WORK})
+# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND timeout -k 20 -s TERM 10 ${RUNNER} --scene Demo --frames 100000000 --replay ${REPLAY} --content ${CONTENT}
+  COMMAND timeout -k 20 -s TERM 10 ${emulator} ${RUNNER} --scene Demo --frames 100000000 --replay ${REPLAY} --content ${CONTENT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "${out}${err}")
 # 124: the signal was sent and the runner ended on it; 137 would mean it had to be killed.
