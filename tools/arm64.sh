@@ -21,8 +21,11 @@ missing=()
 for p in "${host_tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Header-only libraries are packaged for every architecture at once ("all"): one copy serves both.
 for p in "${arm_libs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p:arm64" 2>/dev/null | grep -q "install ok installed" || missing+=("$p:arm64")
+  dpkg-query -W -f='${Status}' "$p:arm64" 2>/dev/null | grep -q "install ok installed" ||
+    dpkg-query -W -f='${Architecture} ${Status}' "$p" 2>/dev/null | grep -q "^all install ok installed" ||
+    missing+=("$p:arm64")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
