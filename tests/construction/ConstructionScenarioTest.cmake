@@ -6,18 +6,10 @@
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P ConstructionScenarioTest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../common/ScenarioRun.cmake)
 # Ten frames a second keep the run short; the replay's taps are counted in those frames.
-# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
-separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(
-  COMMAND ${emulator} ${RUNNER} --scene Construction --frames 200 --dt 0.1 --replay ${REPLAY} --content ${CONTENT}
-          --data ${WORK}/data --dump ${WORK}/dump.json --screenshot ${WORK}/construction.png
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-
-function(fail why)
-  message(FATAL_ERROR "${why}\n--- runner output ---\n${log}")
-endfunction()
+run_scenario(--scene Construction --frames 200 --dt 0.1 --replay ${REPLAY} --content ${CONTENT}
+          --data ${WORK}/data --dump ${WORK}/dump.json --screenshot ${WORK}/construction.png)
 
 if(NOT rc EQUAL 0)
   fail("the runner exited with ${rc}")

@@ -5,17 +5,9 @@
 #   cmake -DRUNNER=... -DCONTENT=... -DWORK=... -DREPLAY=... -P PropsScenarioTest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
-separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(
-  COMMAND ${emulator} ${RUNNER} --scene Props --frames 300 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
-          --screenshot ${WORK}/props.png --dump ${WORK}/props.json
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-
-function(fail why)
-  message(FATAL_ERROR "${why}\n--- runner output ---\n${log}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../common/ScenarioRun.cmake)
+run_scenario(--scene Props --frames 300 --replay ${REPLAY} --content ${CONTENT} --data ${WORK}/data
+          --screenshot ${WORK}/props.png --dump ${WORK}/props.json)
 
 if(NOT rc EQUAL 0)
   fail("the runner exited with ${rc}")

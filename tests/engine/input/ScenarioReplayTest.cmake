@@ -9,16 +9,8 @@
 file(MAKE_DIRECTORY ${WORK})
 set(dump ${WORK}/${CASE}-dump.json)
 file(REMOVE ${dump})
-# EMULATOR: the command that runs a cross-built runner on this host; empty when native.
-separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(
-  COMMAND ${emulator} ${RUNNER} --scene Sandbox --frames 30 --replay ${REPLAY} --dump ${dump} --content ${CONTENT}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-
-function(fail why)
-  message(FATAL_ERROR "${why}\n--- runner output ---\n${log}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../common/ScenarioRun.cmake)
+run_scenario(--scene Sandbox --frames 30 --replay ${REPLAY} --dump ${dump} --content ${CONTENT})
 
 if(CASE STREQUAL "plays")
   if(NOT rc EQUAL 0)
