@@ -48,6 +48,19 @@ class OffscreenTest : public ::testing::Test {
     sun = AddSun(rt, {60, 120, 0});
   }
 
+  // The shadow tests' stage: a wide grey ground that casts no shadow, a red cube on it seen from
+  // above, and a sun towards +x, so the cube's shadow reaches about 1.2 units past it. Returns the
+  // cube's material.
+  std::shared_ptr<engine::render::Material> BuildShadowScene() {
+    ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
+    ground->GetComponent<MeshRenderer>()->castShadows = false;
+    auto material = Coloured({0.9f, 0.1f, 0.1f, 1});
+    cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, material);
+    camera = AddCamera(rt, {0, 8, -6}, {0, 0, 0});
+    sun = AddSun(rt, {40, 90, 0});
+    return material;
+  }
+
   Image Capture(const std::string& name) {
     std::string path = TempPng(name);
     std::filesystem::remove(path);
@@ -264,12 +277,7 @@ TEST_F(OffscreenTest, ShadowsFollowTheQualitySettingAndLightsSwitchOff) {
 // land on them, wherever the sun comes from. A piece of the fading shader that has not begun to
 // fade casts its shadow as an opaque one does.
 TEST_F(OffscreenTest, ShadowFallsOnAGroundThatCastsNone) {
-  ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
-  ground->GetComponent<MeshRenderer>()->castShadows = false;
-  auto material = Coloured({0.9f, 0.1f, 0.1f, 1});
-  cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, material);
-  camera = AddCamera(rt, {0, 8, -6}, {0, 0, 0});
-  sun = AddSun(rt, {40, 90, 0});  // towards +x: the shadow reaches about 1.2 units past the cube
+  auto material = BuildShadowScene();
   auto at = [&](const Image& img, Vector3 world) {
     Vector3 s = camera->WorldToScreenPoint(world);
     int x = static_cast<int>(s.x), y = kH - 1 - static_cast<int>(s.y);
@@ -834,12 +842,7 @@ TEST_F(OffscreenTest, FadingPiecesOfTwoObjectsAmongEachOtherStillHideTheirOwnIns
 // A fading piece's shadow fades with it: half faded, lighter than a solid piece's; faded out,
 // none. Measured as the mean light of a patch, for hard and for soft shadows.
 TEST_F(OffscreenTest, AFadingPiecesShadowFadesWithIt) {
-  ground = AddBox(rt, "Ground", {0, -0.5f, 0}, {30, 1, 30}, Coloured({0.6f, 0.6f, 0.6f, 1}));
-  ground->GetComponent<MeshRenderer>()->castShadows = false;
-  auto material = Coloured({0.9f, 0.1f, 0.1f, 1});
-  cube = AddBox(rt, "Cube", {0, 0.5f, 0}, {1, 1, 1}, material);
-  camera = AddCamera(rt, {0, 8, -6}, {0, 0, 0});
-  sun = AddSun(rt, {40, 90, 0});  // towards +x: the shadow reaches about 1.2 units past the cube
+  auto material = BuildShadowScene();
   auto patch = [&](const Image& img, Vector3 world) {
     Vector3 s = camera->WorldToScreenPoint(world);
     int cx = static_cast<int>(s.x), cy = kH - 1 - static_cast<int>(s.y);
