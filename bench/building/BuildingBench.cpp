@@ -37,15 +37,21 @@ struct Scene {
   BuildSystem::ObjectPlacer* placer = nullptr;
 };
 
+// A quiet runtime on the shipped content that knows the physics, render and building types.
+std::unique_ptr<engine::Runtime> BuildingRuntime() {
+  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
+  auto rt = std::make_unique<engine::Runtime>(
+      engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = false});
+  engine::physics::RegisterPhysicsTypes(rt->types());
+  engine::render::RegisterRenderTypes(rt->types());
+  BuildSystem::RegisterBuildingTypes(rt->types());
+  return rt;
+}
+
 Scene Make(bool placing) {
   Scene s;
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  s.rt = std::make_unique<engine::Runtime>(
-      engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = false});
+  s.rt = BuildingRuntime();
   engine::Runtime& rt = *s.rt;
-  engine::physics::RegisterPhysicsTypes(rt.types());
-  engine::render::RegisterRenderTypes(rt.types());
-  BuildSystem::RegisterBuildingTypes(rt.types());
   s.input = &engine::input::InstallInput(rt, engine::input::InputSourceKind::Replay);
   engine::physics::InstallPhysics(rt);
   engine::render::InstallRenderer(rt, engine::render::RenderMode::Null);
@@ -116,13 +122,8 @@ struct SlotScene {
 
 SlotScene MakeSlotScene() {
   SlotScene s;
-  const char* content = std::getenv("SANDBOX_CONTENT_DIR");
-  s.rt = std::make_unique<engine::Runtime>(
-      engine::RuntimeOptions{.contentDir = content ? content : "", .echoLog = false, .captureLog = false});
+  s.rt = BuildingRuntime();
   engine::Runtime& rt = *s.rt;
-  engine::physics::RegisterPhysicsTypes(rt.types());
-  engine::render::RegisterRenderTypes(rt.types());
-  BuildSystem::RegisterBuildingTypes(rt.types());
   engine::platform::PlatformOptions po;
   po.temporaryDataFolder = true;
   po.watchAppEvents = false;
