@@ -5,6 +5,9 @@
 // With repetitions, every benchmark runs that many times and each side of a ratio is the median
 // of its runs: one run on a machine shared with other builds can land on a busy second, and the
 // median of five shrugs off two such runs. --benchmark_repetitions on the command line wins.
+// A side named with a trailing '*' takes the runs of every benchmark whose name starts with
+// what comes before it: a benchmark registered once per run, alternating with its baseline's,
+// has both sides measured across the same stretch of a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,12 +37,26 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     for (const auto& r : runs)
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) runsNs[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
   }
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  }
   void TakeMedians() {
-    for (auto& [name, v] : runsNs) {
-      std::sort(v.begin(), v.end());
-      const std::size_t n = v.size();
-      perItemNs[name] = n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    for (auto& [name, v] : runsNs) perItemNs[name] = Median(v);
+  }
+  // The median for one side of a ratio, by exact name or by prefix (a trailing '*').
+  const double* SideNs(const std::string& side) {
+    if (side.empty() || side.back() != '*') {
+      auto it = perItemNs.find(side);
+      return it == perItemNs.end() ? nullptr : &it->second;
     }
+    const std::string prefix = side.substr(0, side.size() - 1);
+    std::vector<double> all;
+    for (const auto& [name, v] : runsNs)
+      if (name.compare(0, prefix.size(), prefix) == 0) all.insert(all.end(), v.begin(), v.end());
+    if (all.empty()) return nullptr;
+    return &(perItemNs[side] = Median(all));
   }
 };
 
@@ -60,9 +77,10 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   if (repetitions > 1 || given) std::printf("each side of a ratio is the median of its runs\n");
   int over = 0;
   for (const auto& r : ratios) {
-    auto m = reporter.perItemNs.find(r.measured), b = reporter.perItemNs.find(r.baseline);
-    if (m == reporter.perItemNs.end() || b == reporter.perItemNs.end() || b->second <= 0) continue;
-    double v = m->second / b->second;
+    const double* m = reporter.SideNs(r.measured);
+    const double* b = reporter.SideNs(r.baseline);
+    if (!m || !b || *b <= 0) continue;
+    double v = *m / *b;
     bool ok = v <= r.limit;
     over += ok ? 0 : 1;
     std::printf("ratio %s: %.3f (limit %.2f) %s\n", r.name.c_str(), v, r.limit, ok ? "ok" : "OVER");

@@ -123,8 +123,13 @@ long PeakResidentKb() {
 
 // --- 1. the Sandbox ---------------------------------------------------------------
 
-// Seconds of the last timed run of each, for the shares printed at the end.
-double gUndrawnSeconds = -1, gDrawnSeconds = -1, gRawSeconds = -1;
+// Seconds of each timed run, for the shares printed at the end (medians, as the ratios).
+std::vector<double> gUndrawnSeconds, gDrawnSeconds, gRawSeconds;
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -181,7 +186,7 @@ void SandboxFrames(benchmark::State& state, bool drawn) {
     state.ResumeTiming();
     const auto start = Clock::now();
     PlayGameFrames(*rt, camera, input);
-    (drawn ? gDrawnSeconds : gUndrawnSeconds) = Since(start);
+    (drawn ? gDrawnSeconds : gUndrawnSeconds).push_back(Since(start));
     state.PauseTiming();
     if (record) {
       world->SetRayLog(nullptr);
@@ -398,7 +403,7 @@ void BM_RawBulletSandbox(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = Clock::now();
     sink += PlayRawFrames(*raw, aims, forward);
-    gRawSeconds = Since(start);
+    gRawSeconds.push_back(Since(start));
     state.PauseTiming();
     raw.reset();
     state.ResumeTiming();
@@ -482,35 +487,40 @@ void BM_HeldPiecesCasting(benchmark::State& state) { FadeStorm(state, false); }
 
 }  // namespace
 
-// The machine is shared: three runs of each Sandbox side by default; SANDBOX_BENCH_RUNS=1 runs
-// each once, for instruction counts under callgrind (see PlayGameFrames).
+// The machine is shared: five runs of each Sandbox side by default, a run of the game's frames
+// then one of the baseline's, five times over, so that a busy stretch of the machine lands on
+// both sides alike; each side is the median of its runs. SANDBOX_BENCH_RUNS=1 runs each once,
+// for instruction counts under callgrind (see PlayGameFrames).
 int Runs() {
   const char* runs = std::getenv("SANDBOX_BENCH_RUNS");
-  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
 }
 
 int main(int argc, char** argv) {
   const int runs = Runs();
-  const std::string each = "/iterations:" + std::to_string(runs);
   // The storm first, so that the peak memory read after it is the storm's and not the Sandbox's.
   benchmark::RegisterBenchmark("BM_FadeStorm", BM_FadeStorm)->Unit(benchmark::kMillisecond)->Iterations(2);
   benchmark::RegisterBenchmark("BM_HeldPiecesCasting", BM_HeldPiecesCasting)->Unit(benchmark::kMillisecond)->Iterations(2);
   // The game's frames before the baseline's: their first run records the rays the baseline casts.
-  benchmark::RegisterBenchmark("BM_SandboxFrames", BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(runs);
-  benchmark::RegisterBenchmark("BM_RawBulletSandbox", BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  for (int r = 0; r < runs; ++r) {
+    const std::string run = "/run:" + std::to_string(r + 1);
+    benchmark::RegisterBenchmark(("BM_SandboxFrames" + run).c_str(), BM_SandboxFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("BM_RawBulletSandbox" + run).c_str(), BM_RawBulletSandbox)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
   benchmark::RegisterBenchmark("BM_SandboxFramesDrawn", BM_SandboxFramesDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
   int rc = benchratio::RunWithRatios(argc, argv,
-                                     {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames" + each,
-                                       "BM_RawBulletSandbox" + each, 1.1},
+                                     {{"sandbox_frame_over_raw_bullet", "BM_SandboxFrames/run:*",
+                                       "BM_RawBulletSandbox/run:*", 1.1},
                                       // Reported with the shares below; the software rasteriser sets it, so
                                       // its bound only catches a broken run.
                                       {"sandbox_drawn_frame_over_raw_bullet", "BM_SandboxFramesDrawn/iterations:1",
-                                       "BM_RawBulletSandbox" + each, 1000.0},
+                                       "BM_RawBulletSandbox/run:*", 1000.0},
                                       {"fade_storm_over_held_pieces", "BM_FadeStorm/iterations:2",
                                        "BM_HeldPiecesCasting/iterations:2", 2.0}});
-  if (gDrawnSeconds > 0 && gUndrawnSeconds > 0 && gRawSeconds > 0) {
-    const double drawing = std::max(0.0, gDrawnSeconds - gUndrawnSeconds) / gDrawnSeconds;
-    const double physics = gRawSeconds / gDrawnSeconds;
+  const double drawn = MedianOf(gDrawnSeconds), undrawn = MedianOf(gUndrawnSeconds), bare = MedianOf(gRawSeconds);
+  if (drawn > 0 && undrawn > 0 && bare > 0) {
+    const double drawing = std::max(0.0, drawn - undrawn) / drawn;
+    const double physics = bare / drawn;
     std::printf("share of the drawn Sandbox frame: drawing %.1f%%, physics and rays %.1f%%, game, UI and our layers %.1f%%\n",
                 100.0 * drawing, 100.0 * physics, 100.0 * std::max(0.0, 1.0 - drawing - physics));
   }

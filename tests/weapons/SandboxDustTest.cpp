@@ -159,7 +159,9 @@ TEST_F(SandboxDustTest, HeavyPiecesLandingHardRaiseDustAndLightOnesDoNot) {
       most = std::max(most, Dust().size());
     }
     EXPECT_EQ(most, c.dust);
-    if (c.dust) EXPECT_LT(std::fabs(Dust().front()->transform().position().x - x), 1.0f) << "the dust is not where it landed";
+    if (c.dust) {
+      EXPECT_LT(std::fabs(Dust().front()->transform().position().x - x), 1.0f) << "the dust is not where it landed";
+    }
   }
 }
 

@@ -63,10 +63,21 @@ constexpr ALCint kAuxiliarySends = 0;
 }  // namespace
 
 struct AudioSystem::Impl {
+  // What a voice's OpenAL source was last given. Each AL call takes the context's locks and,
+  // on a playing source, queues a property update for the mixer thread; a struck wall keeps
+  // dozens of voices playing whose settings rarely change from one frame to the next, so only
+  // what changed is sent.
+  struct Sent {
+    bool any = false;  // nothing sent yet: the first Apply sends everything
+    float gain = 0, pitch = 0, reference = 0, maxDistance = 0, gainHf = 0;
+    bool spatial = false, looping = false, loopingSent = false;
+    ALfloat position[3] = {0, 0, 0};
+  };
   struct Voice {
     ALuint source = 0;
     std::shared_ptr<const AudioClip> clip;  // keeps its buffer alive while it plays
     float volumeScale = 1.0f;
+    Sent sent;
   };
   struct Buffer {
     std::weak_ptr<const AudioClip> clip;
@@ -120,7 +131,7 @@ struct AudioSystem::Impl {
   }
 
   // Settings of a voice from its source (or, for a point one-shot, from `point`).
-  void Apply(const Voice& v, const AudioSource* owner, const common::Vector3* point) {
+  void Apply(Voice& v, const AudioSource* owner, const common::Vector3* point) {
     const ALuint s = v.source;
     float gain = v.volumeScale;
     bool spatial = true;
@@ -136,36 +147,52 @@ struct AudioSystem::Impl {
       position = const_cast<AudioSource*>(owner)->transform().position();
       pitch = owner->pitch();
       if (auto* lp = owner->GetComponent<AudioLowPassFilter>(); lp && lp->enabled() && lp->object().activeInHierarchy())
-        gainHf = AudioLowPassFilter::GainHfForCutoff(lp->cutoffFrequency);
+        gainHf = std::clamp(AudioLowPassFilter::GainHfForCutoff(lp->cutoffFrequency), 0.0f, 1.0f);
     } else if (point) {
       position = *point;
     }
-    alSourcef(s, AL_GAIN, std::max(gain, 0.0f));
-    alSourcef(s, AL_PITCH, std::clamp(pitch, 0.01f, 10.0f));
-    ALfloat p[3];
-    if (spatial) {
-      ToAl(position, p);
-      alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
-      alSourcefv(s, AL_POSITION, p);
-      alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
-    } else {
-      const ALfloat zero[3] = {0, 0, 0};
-      alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-      alSourcefv(s, AL_POSITION, zero);
-      alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
-    }
+    gain = std::max(gain, 0.0f);
+    pitch = std::clamp(pitch, 0.01f, 10.0f);
     const float ref = std::max(minDistance, 1e-4f);
-    alSourcef(s, AL_REFERENCE_DISTANCE, ref);
-    alSourcef(s, AL_MAX_DISTANCE, std::max(maxDistance, ref));
-    if (efx && filter) {
+    maxDistance = std::max(maxDistance, ref);
+    ALfloat p[3] = {0, 0, 0};
+    if (spatial) ToAl(position, p);
+
+    Sent& was = v.sent;
+    const bool all = !was.any;
+    if (all || gain != was.gain) alSourcef(s, AL_GAIN, gain);
+    if (all || pitch != was.pitch) alSourcef(s, AL_PITCH, pitch);
+    if (all || spatial != was.spatial) {
+      alSourcei(s, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+      alSourcef(s, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
+    }
+    if (all || spatial != was.spatial || !std::equal(p, p + 3, was.position)) alSourcefv(s, AL_POSITION, p);
+    if (all || ref != was.reference) alSourcef(s, AL_REFERENCE_DISTANCE, ref);
+    if (all || maxDistance != was.maxDistance) alSourcef(s, AL_MAX_DISTANCE, maxDistance);
+    if (efx && filter && (all || gainHf != was.gainHf)) {
       if (gainHf >= 0.0f) {
         alFilterf(filter, AL_LOWPASS_GAIN, 1.0f);
-        alFilterf(filter, AL_LOWPASS_GAINHF, std::clamp(gainHf, 0.0f, 1.0f));
+        alFilterf(filter, AL_LOWPASS_GAINHF, gainHf);
         alSourcei(s, AL_DIRECT_FILTER, static_cast<ALint>(filter));  // OpenAL copies the settings
       } else {
         alSourcei(s, AL_DIRECT_FILTER, AL_FILTER_NULL);
       }
     }
+    was.any = true;
+    was.gain = gain;
+    was.pitch = pitch;
+    was.spatial = spatial;
+    std::copy(p, p + 3, was.position);
+    was.reference = ref;
+    was.maxDistance = maxDistance;
+    was.gainHf = gainHf;
+  }
+
+  void SetLooping(Voice& v, bool loop) {
+    if (v.sent.loopingSent && v.sent.looping == loop) return;
+    alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    v.sent.looping = loop;
+    v.sent.loopingSent = true;
   }
 
   bool Playing(uint32_t id) const {
@@ -432,7 +459,7 @@ uint32_t AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<Audi
   v.clip = clip;
   v.volumeScale = volumeScale;
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-  alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  im.SetLooping(v, loop);
   im.Apply(v, &source, nullptr);
   alSourcePlay(v.source);
   const uint32_t id = im.nextVoice++;
@@ -497,7 +524,7 @@ void AudioSystem::SyncSource(AudioSource& source) {
   if (source.mainVoice_) {
     if (auto it = im.voices.find(source.mainVoice_); it != im.voices.end()) {
       im.Apply(it->second, &source, nullptr);
-      alSourcei(it->second.source, AL_LOOPING, source.loop() ? AL_TRUE : AL_FALSE);
+      im.SetLooping(it->second, source.loop());
     }
     if (!source.paused_ && im.Finished(source.mainVoice_)) {
       im.Release(source.mainVoice_);

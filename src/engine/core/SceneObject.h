@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,31 @@ namespace engine {
 
 class Runtime;
 struct TypeInfo;
+
+namespace detail {
+
+// `dynamic_cast<T*>(c)`, with the answer for each concrete component type remembered. A cast
+// that fails walks the whole class tree and, with type information shared between libraries,
+// compares type names as strings; scene-wide lookups ask the same question of thousands of
+// components a frame, and almost every answer is no. The answers are per thread (the game's
+// objects live on one, tests may run runtimes on several) and never go stale: a concrete type's
+// bases do not change while the program runs.
+template <class T>
+T* ComponentAs(Component* c) {
+  const std::type_info* type = &typeid(*c);
+  struct Known {
+    const std::type_info* type;
+    bool is;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.type == type) return k.is ? dynamic_cast<T*>(c) : nullptr;
+  T* t = dynamic_cast<T*>(c);
+  known.push_back({type, t != nullptr});
+  return t;
+}
+
+}  // namespace detail
 
 class SceneObject : public Lifetimed {
  public:
@@ -54,14 +80,16 @@ class SceneObject : public Lifetimed {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c->destroyed_)
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (!c->destroyed_)
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its children depth first.

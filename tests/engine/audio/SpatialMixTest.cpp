@@ -119,6 +119,24 @@ TEST_F(SpatialMix, ATwoDimensionalSourceIgnoresWhereTheListenerIs) {
   EXPECT_NEAR(Listen().both(), here.both(), 0.05 * here.both());
 }
 
+// A playing voice is only sent what changed since the last frame: every change must still
+// reach it, and going back to an earlier setting must too.
+TEST_F(SpatialMix, SettingsChangedWhilePlayingAreHeardEvenWhenTheyReturn) {
+  speaker->transform().SetPosition({3, 0, 0});
+  const Loudness right = Listen();
+  speaker->SetVolume(0.25f);
+  EXPECT_NEAR(Listen().both() / right.both(), 0.25, 0.03);
+  speaker->SetVolume(1.0f);
+  EXPECT_NEAR(Listen().both(), right.both(), 0.05 * right.both());
+
+  speaker->SetSpatialBlend(0.0f);
+  const Loudness flat = Listen();
+  EXPECT_NEAR(flat.left, flat.right, 0.05 * flat.both());
+  speaker->SetSpatialBlend(1.0f);
+  const Loudness back = Listen();
+  EXPECT_GT(back.right, back.left * 1.5);
+}
+
 TEST_F(SpatialMix, PitchShortensAClip) {
   struct Case {
     float pitch;
