@@ -72,7 +72,12 @@ if [ "$mode" = all ]; then
   # The scene tests that draw many frames through Mesa's software driver each take more than five
   # minutes under emulation (see the README); they are left to the native run.
   gl_scenes='^(BuilderSceneTest|SandboxScene|SettingsScene|MenuJourney|TimeLabSceneTest|SandboxShotTest)\.'
-  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes"
+  # Mesa's software driver for arm64 crashes under qemu-user in the fragment code it generates
+  # for a multisampled draw. tools/glrepro/run.sh shows it with plain SDL and GL calls and no code
+  # of ours (and draws right natively), so the two tests that draw multisampled are left to the
+  # native run.
+  gl_msaa='^OffscreenTest\.(AntialiasingBlendsEdgePixels|TargetsSurviveSwitchingMultisamplingAndALateOutline)$'
+  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes|$gl_msaa"
 else
   echo "arm64: building the subset"
   time cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)
