@@ -70,9 +70,16 @@ if [ "$mode" = all ]; then
   echo "arm64: every test under qemu"
   # A case that hangs under emulation (see the README) costs five minutes, not half an hour.
   # The scene tests that draw many frames through Mesa's software driver each take more than five
-  # minutes under emulation (see the README); they are left to the native run.
-  gl_scenes='^(BuilderSceneTest|SandboxScene|SettingsScene|MenuJourney|TimeLabSceneTest|SandboxShotTest)\.'
-  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes"
+  # minutes under emulation (see the README); they are left to the native run. The Construction
+  # and Props scenario scripts are such tests too: a drawn frame costs them 4 to 7 s there, and
+  # the same replays run undrawn under qemu in a few seconds with the right results.
+  gl_scenes='^(BuilderSceneTest|SandboxScene|SettingsScene|MenuJourney|TimeLabSceneTest|SandboxShotTest|ConstructionScenario|PropsScenario)\.'
+  # Mesa's software driver for arm64 crashes under qemu-user in the fragment code it generates
+  # for a multisampled draw. tools/glrepro/run.sh shows it with plain SDL and GL calls and no code
+  # of ours (and draws right natively), so the two tests that draw multisampled are left to the
+  # native run.
+  gl_msaa='^OffscreenTest\.(AntialiasingBlendsEdgePixels|TargetsSurviveSwitchingMultisamplingAndALateOutline)$'
+  time ctest --output-on-failure -j "$jobs" --timeout 300 -E "$gl_scenes|$gl_msaa"
 else
   echo "arm64: building the subset"
   time cmake --build "$build" -j "$jobs" --target $(for t in "${subset[@]}"; do basename "$t"; done)

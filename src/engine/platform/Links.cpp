@@ -1,10 +1,12 @@
 #include "engine/platform/Links.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/Log.h"
@@ -39,6 +41,46 @@ std::string PercentDecoded(std::string_view text) {
     }
   }
   return out;
+}
+
+// The files execvp would try for `program`, in its order: the name itself when it holds a
+// slash, else the name in each folder of PATH (an empty entry is the working folder).
+std::vector<std::string> ProgramCandidates(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path && *path ? path : "/bin:/usr/bin";
+  std::vector<std::string> out;
+  for (;;) {
+    std::size_t colon = folders.find(':');
+    std::string_view folder = folders.substr(0, colon);
+    out.push_back((folder.empty() ? std::string(".") : std::string(folder)) + "/" + program);
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return out;
+}
+
+// Runs in the child between fork and exec, so it makes only async-signal-safe calls (the game
+// has other threads, whose locks the child may have inherited held). Returns only on failure,
+// with the error execvp would give.
+int ExecHandler(const std::vector<char*>& candidates, char* const argv[]) {
+  // The handler gets no input of ours; its output still goes to the game's terminal.
+  int in = ::open("/dev/null", O_RDONLY);
+  if (in < 0) return errno;
+  if (in != 0) {
+    if (::dup2(in, 0) < 0) return errno;
+    ::close(in);
+  }
+  int err = ENOENT;
+  bool denied = false;
+  for (char* candidate : candidates) {
+    ::execve(candidate, argv, environ);
+    err = errno;
+    if (err == EACCES) denied = true;
+    else if (err != ENOENT && err != ENOTDIR && err != ESTALE) return err;
+  }
+  return denied ? EACCES : err;
 }
 
 }  // namespace
@@ -104,19 +146,47 @@ DesktopLinkOpener::DesktopLinkOpener(common::Log& log, std::string program)
 DesktopLinkOpener::~DesktopLinkOpener() { Poll(); }
 
 bool DesktopLinkOpener::Open(const std::string& address) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The handler gets no input of ours; its output still goes to the game's terminal.
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  auto failed = [&](int err) {
+    log_->Error("Could not open \"" + AddressForLog(address) + "\": " + program_ + ": " + std::strerror(err));
+    return false;
+  };
+  // fork and exec with a close-on-exec pipe, rather than posix_spawnp: a child whose exec fails
+  // writes the error into the pipe, and one whose exec succeeds closes it unwritten. That report
+  // reaches the parent under every libc and emulator; posix_spawnp's travels through memory that
+  // only a vfork-style child shares, which qemu-user does not give it.
+  std::vector<std::string> candidates = ProgramCandidates(program_);
+  if (candidates.empty()) return failed(ENOENT);
+  std::vector<char*> paths;
+  for (std::string& c : candidates) paths.push_back(c.data());
   std::string program = program_;
   std::string arg = address;
   char* argv[] = {program.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  int err = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
-    log_->Error("Could not open \"" + AddressForLog(address) + "\": " + program_ + ": " + std::strerror(err));
-    return false;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return failed(errno);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    int err = ExecHandler(paths, argv);
+    ssize_t written = ::write(report[1], &err, sizeof err);
+    (void)written;
+    ::_exit(127);
+  }
+  const int forkErr = errno;
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return failed(forkErr);
+  }
+  int childErr = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &childErr, sizeof childErr);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof childErr)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return failed(childErr);
   }
   running_.push_back({pid, address});
   return true;

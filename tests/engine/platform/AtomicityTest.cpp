@@ -1,6 +1,9 @@
 // A writer killed at any moment must leave a file that loads as one of the states it wrote:
-// a child process saves in a tight loop and is killed with SIGKILL after a random delay, over
-// and over, and after each kill the file on disk is loaded and checked.
+// a child process saves in a tight loop and is killed with SIGKILL, over and over, and after each
+// kill the file on disk is loaded and checked. Half the kills come after a random delay, so they
+// land anywhere (starting up, between writes, inside one); the other half are made certain to
+// land inside a write, since how many random kills do depends on how fast the machine runs
+// the writer (under an emulator few of them did).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "common/Log.h"
@@ -39,15 +43,44 @@ struct KillStats {
 // Runs `writeForever` in a child, kills it, and asks `check` about the file, kRounds times.
 constexpr const char* kPlantedLeftover = ".tmp-PLANTD";
 
-// A temporary file that a write of `file` made (not the ones planted below).
-bool WriteWasUnderWay(const std::string& file) {
+// The temporary files that writes of `file` made (not the ones planted below).
+std::set<std::string> WriteTemporaries(const std::string& file) {
   const std::filesystem::path p(file);
   const std::string prefix = p.filename().string() + ".tmp-";
-  for (const auto& e : std::filesystem::directory_iterator(p.parent_path())) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && name != p.filename().string() + kPlantedLeftover && e.is_regular_file() &&
-        !e.is_symlink())
-      return true;
+    if (name.rfind(prefix, 0) == 0 && name != p.filename().string() + kPlantedLeftover && e.is_regular_file(ec) &&
+        !e.is_symlink(ec))
+      names.insert(name);
+  }
+  return names;
+}
+
+// A write was under way: a temporary exists that was not there before the writer started.
+bool WriteWasUnderWay(const std::string& file, const std::set<std::string>& before) {
+  for (const std::string& name : WriteTemporaries(file))
+    if (!before.count(name)) return true;
+  return false;
+}
+
+// Stops the writer while a temporary of a write of its own exists, one that was not there
+// before it started (an earlier round's leftover does not count), so a kill that follows lands
+// inside a write. The writer is let go again whenever it finished the write before it stopped.
+bool FreezeInsideAWrite(pid_t child, const std::string& file, const std::set<std::string>& before) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto fresh = [&] { return WriteWasUnderWay(file, before); };
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!fresh()) {
+      std::this_thread::yield();
+      continue;
+    }
+    int status = 0;
+    if (::kill(child, SIGSTOP) != 0 || ::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+      return false;
+    if (fresh()) return true;
+    ::kill(child, SIGCONT);
   }
   return false;
 }
@@ -65,6 +98,7 @@ KillStats KillWriterRepeatedly(const std::string& file, const std::function<void
     std::error_code ec;
     if (!std::filesystem::is_symlink(file + ".tmp", ec)) std::filesystem::create_symlink(victim, file + ".tmp");
     test_support::Spit(file + kPlantedLeftover, "half of an old write");
+    const std::set<std::string> leftovers = WriteTemporaries(file);
     pid_t child = ::fork();
     if (child == 0) {
       writeForever();
@@ -72,12 +106,17 @@ KillStats KillWriterRepeatedly(const std::string& file, const std::function<void
     }
     EXPECT_GT(child, 0);
     if (child <= 0) break;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    if (round % 2 == 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    } else {
+      EXPECT_TRUE(FreezeInsideAWrite(child, file, leftovers))
+          << "round " << round << ": the writer was never caught inside a write";
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ++stats.rounds;
-    if (WriteWasUnderWay(file)) ++stats.killedMidWrite;
+    if (WriteWasUnderWay(file, leftovers)) ++stats.killedMidWrite;
     EXPECT_EQ(test_support::Slurp(victim), "untouched") << "round " << round;
     check(round);
     if (::testing::Test::HasFailure()) break;
@@ -121,8 +160,8 @@ TEST(Atomicity, SaveStoreKilledMidWriteLeavesTheOldOrTheNewState) {
         EXPECT_TRUE(*loaded == big || *loaded == small) << "round " << round;
       });
   EXPECT_EQ(stats.rounds, kRounds);
-  // The kills really landed inside writes, not only between them.
-  EXPECT_GE(stats.killedMidWrite, kRounds / 10);
+  // The kills really landed inside writes, not only between them: every other one at least.
+  EXPECT_GE(stats.killedMidWrite, kRounds / 2);
   RecordProperty("killedMidWrite", stats.killedMidWrite);
 
   // A temporary left by a killed writer does not stand in the way of the next run.

@@ -125,10 +125,26 @@ TEST(Links, AHandlerThatFailsOrIsMissingIsReported) {
     EXPECT_TRUE(run.rt->log().Contains(common::LogLevel::Warning,
                                        failing.program() + " could not open \"https://example.com\" (exit status 3)"));
   }
-  auto run = platform_test::GameRun(dir.path(), [&](PlatformOptions& o) { o.linkHandler = dir / "no-such-handler"; });
-  EXPECT_FALSE(run.platform->OpenURL("https://example.com"));
-  EXPECT_EQ(run.errors(), 1);
-  EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>{"Could not open the link"});
+  // A handler that cannot be started is reported at once, with the reason, by the game itself
+  // (also where the exec happens in a child the emulator runs as a plain fork).
+  Spit(dir / "not-executable", "#!/bin/sh\nexit 0\n");
+  ::chmod((dir / "not-executable").c_str(), 0644);
+  const struct {
+    std::string handler, reason;
+  } unstartable[] = {
+      {dir / "no-such-handler", "No such file or directory"},
+      {"sandbox-no-such-link-handler", "No such file or directory"},  // looked for on PATH
+      {dir / "not-executable", "Permission denied"},
+  };
+  for (const auto& c : unstartable) {
+    auto run = platform_test::GameRun(dir.path(), [&](PlatformOptions& o) { o.linkHandler = c.handler; });
+    EXPECT_FALSE(run.platform->OpenURL("https://example.com")) << c.handler;
+    EXPECT_EQ(run.errors(), 1) << c.handler;
+    EXPECT_TRUE(run.rt->log().Contains(common::LogLevel::Error, "Could not open \"https://example.com\": " +
+                                                                    c.handler + ": " + c.reason))
+        << c.handler;
+    EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>{"Could not open the link"}) << c.handler;
+  }
 }
 
 TEST(Links, AndroidOpensAViewIntentFromTheCurrentActivity) {
