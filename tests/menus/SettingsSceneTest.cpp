@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiService.h"
 #include "building/BuildSlotsScreen.h"
@@ -245,7 +246,8 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
           auto* layout = o->GetComponent<engine::ui::RectLayout>();
           if (!layout || !o->activeInHierarchy()) continue;
           if (modal && o != modal && !o->transform().IsChildOf(modal->transform())) continue;
-          const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr;
+          auto* stick = o->GetComponent<engine::ui::Joystick>();
+          const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr || (stick && stick->enabled());
           const engine::Transform* parent = o->transform().parent();
           const bool caption = parent && parent->object().GetComponent<engine::ui::Selectable>();
           const bool text = !caption && o->GetComponent<engine::ui::Text>() != nullptr;
@@ -264,7 +266,16 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
               seen = engine::ui::Intersection(seen, t->object().GetComponent<engine::ui::RectLayout>()->screenRect());
             }
           }
-          if (drawn) items.push_back({o->name(), layout->screenRect(), control, scroller, seen});
+          engine::ui::ScreenRect rect = layout->screenRect();
+          if (stick && stick->enabled() && stick->baseRadius() > 0.0f) {
+            // A stick takes its touch area and the ring it draws at rest, whichever is larger.
+            const common::Vector2 c = stick->baseCentre();
+            const float r = stick->baseRadius();
+            const float x0 = std::min(rect.x, c.x - r), y0 = std::min(rect.y, c.y - r);
+            rect = {x0, y0, std::max(rect.xMax(), c.x + r) - x0, std::max(rect.yMax(), c.y + r) - y0};
+            seen = rect;
+          }
+          if (drawn) items.push_back({o->name(), rect, control, scroller, seen});
         }
         auto onScreen = [&](const engine::ui::ScreenRect& r) {
           return r.x >= 0 && r.y >= 0 && r.xMax() <= size.width + 0.5f && r.yMax() <= size.height + 0.5f;

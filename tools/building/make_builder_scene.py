@@ -139,7 +139,9 @@ objects = [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}}],
      "children": [
          {"id": "joystick", "name": "Move joystick", "components": [
-             rect([0, 0], [0, 0], [24, 24], [150, 150]), {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05}}]},
+             rect([0, 0], [0, 0], [24, 24], [150, 150]),
+             # Its ring as wide as its corner, clear of the buttons on the narrowest canvas.
+             {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05, "baseSize": 150}}]},
          # Right of the stick and left of the panel's key list (200 screen pixels wide, never
          # more than 208 reference pixels), three rows of three.
          button("Menu", [-392, 24], {"target": "builder", "component": "ObjectSelector", "operation": "Toggle"}),

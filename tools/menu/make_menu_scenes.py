@@ -183,10 +183,14 @@ def in_game_menu():
         "onValueChanged": [call("menu", "Menu", "ChangeFullscreenMode")]}), 230, 96)
     rows += list_row(3, "Resolution", control("Resolution", "Dropdown", None, {
         "onValueChanged": [call("menu", "Menu", "ChangeResolution")]}, oid="menuResolution"), 230, 360)
-    # The full-screen toggle keeps the column's left edge, as the lists do.
+    # The full-screen toggle keeps the column's left edge, as the lists do; the slider stops a
+    # knob's radius short of the right edge, so its knob at full volume is not cut by the list.
     for o in rows:
         if o["name"] == "Full screen":
             o["components"][0]["fields"]["position"] = [-274, -6 - PITCH * 2]
+        if o["name"] == "Volume":
+            o["components"][0]["fields"]["position"][0] = -40
+            o["components"][0]["fields"]["size"][0] = 330
     buttons = bottom_buttons([("Resume", "Resume", [call("menu", "Menu", "ShowHideMenu")]),
                               ("Apply", "Apply", [call("menu", "Menu", "SaveSettings")]),
                               ("Main menu", "Main menu", [call("menu", "Menu", "GoToMain")]),
@@ -257,9 +261,10 @@ def main_menu():
     children.append(grid)
     tip = image("Tip", rect([0, 0], [1, 0], [0.5, 0], (0, 16), (-middle, CONTROL + 8)), [0.1, 0.12, 0.16, 0.85],
                 oid="tip", extra=[{"type": "HideBautton"}], children=[
+                    # Small enough to wrap into the tip's few lines where the middle is narrow.
                     label("Text", "Escape or the Menu button opens the in-game menu in every scene.",
-                          rect([0, 0], [1, 1], [0, 0.5], (10, 0), (-126, 0)), 18, WHITE, 3),
-                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-4, 0), size=(100, CONTROL)),
+                          rect([0, 0], [1, 1], [0, 0.5], (10, 0), (-108, 0)), 15, WHITE, 3),
+                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-4, 0), size=(88, CONTROL)),
                            [call("tip", "HideBautton", "whenclickbutton2")], size=24)])
     children.append(tip)
 
