@@ -171,6 +171,7 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
     bool control;
     const engine::SceneObject* scroller;  // the innermost scroll view it lies in, or null
     engine::ui::ScreenRect seen;          // the part of it that shows through its scroll views
+    bool inGameMenu;                      // part of the in-game menu template
   };
   // By path from the scene's root, hidden or not (Find sees active objects only).
   auto find = [this](const std::string& path) -> engine::SceneObject* {
@@ -241,6 +242,10 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
         const auto strip = engine::platform::DesktopAdverts::BannerRect(
             float(size.width), float(size.height), engine::platform::BannerPosition::TopCenter);
         const engine::ui::ScreenRect banner{strip.x, strip.y, strip.width, strip.height};
+        // 200 x 110 reference pixels at the in-game menu button's scale, while the scene shows.
+        engine::ui::ScreenRect corner;
+        if (engine::SceneObject* opener = find("In-game menu/Menu button"); opener && !modal)
+          if (auto* c = opener->GetComponent<engine::ui::Canvas>()) corner = {0, 0, 200 * c->scaleFactor(), 110 * c->scaleFactor()};
         std::vector<Item> items;
         for (engine::SceneObject* o : rt.AllObjects()) {
           auto* layout = o->GetComponent<engine::ui::RectLayout>();
@@ -275,7 +280,9 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
             rect = {x0, y0, std::max(rect.xMax(), c.x + r) - x0, std::max(rect.yMax(), c.y + r) - y0};
             seen = rect;
           }
-          if (drawn) items.push_back({o->name(), rect, control, scroller, seen});
+          const engine::SceneObject* ingame = find("In-game menu");
+          const bool ofMenu = ingame && o->transform().IsChildOf(ingame->transform());
+          if (drawn) items.push_back({o->name(), rect, control, scroller, seen, ofMenu});
         }
         auto onScreen = [&](const engine::ui::ScreenRect& r) {
           return r.x >= 0 && r.y >= 0 && r.xMax() <= size.width + 0.5f && r.yMax() <= size.height + 0.5f;
@@ -283,6 +290,10 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
         for (std::size_t i = 0; i < items.size(); ++i) {
           const Item& a = items[i];
           EXPECT_FALSE(overlap(a.seen, banner)) << a.name << " lies under the banner";
+          // A game scene leaves the in-game menu's top-left corner to its button.
+          if (corner.width > 0 && !a.inGameMenu) {
+            EXPECT_FALSE(overlap(a.seen, corner)) << a.name << " lies in the menu's corner";
+          }
           if (!a.control) continue;
           if (a.scroller) {
             const engine::ui::ScreenRect view = a.scroller->GetComponent<engine::ui::RectLayout>()->screenRect();
