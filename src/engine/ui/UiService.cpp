@@ -483,7 +483,8 @@ void UiService::ScrollWithPointer(PointerTrack& track, const PointerSample& s) {
   const Node* n = NodeOf(&v->object());
   const float scale = n && n->scale > 0.0f ? n->scale : 1.0f;
   if (!track.scrolling) {
-    // A few millimetres' slack: a tap that wobbles still presses the button it began on.
+    // Some slack (about 1.5 mm at the smallest scale a density allows): a tap that wobbles
+    // still presses the button it began on.
     constexpr float kSlopReferencePixels = 16.0f;
     if (std::abs(s.position.y - track.pressPosition.y) < kSlopReferencePixels * scale) return;
     // A slider's knob is dragged sideways and keeps its drag.
