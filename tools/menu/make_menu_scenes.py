@@ -142,12 +142,12 @@ def list_row(i, caption, control_obj, label_width, control_width, height=CONTROL
     return [cap, control_obj]
 
 
-def bottom_buttons(specs, width, gap=12, y=24):
-    """Buttons side by side along the foot, centred."""
-    total = width * len(specs) + gap * (len(specs) - 1)
+def bottom_buttons(entries, width, gap=12, y=24):
+    """Buttons side by side along the foot, centred: (name, caption[, calls[, id]]) each."""
+    total = width * len(entries) + gap * (len(entries) - 1)
     out = []
-    for i, spec in enumerate(specs):
-        name, caption, calls, oid = (list(spec) + [None, None])[:4]
+    for i, entry in enumerate(entries):
+        name, caption, calls, oid = (list(entry) + [None, None])[:4]
         x = -total / 2 + width / 2 + i * (width + gap)
         out.append(button(name, caption, rect([0.5, 0], pivot=[0.5, 0], position=(x, y), size=(width, CONTROL)),
                           calls, oid))
