@@ -42,10 +42,21 @@ engine::ui::Text* Label(engine::Runtime& rt, SceneObject* parent, const std::str
   return t;
 }
 
+// The same from the parent's bottom left (x >= 0) or bottom right (x < 0: -x from the right edge).
+engine::ui::RectLayout* Foot(SceneObject* o, float x, float y, float w, float h) {
+  auto* r = o->AddComponent<engine::ui::RectLayout>();
+  r->anchorMin = r->anchorMax = r->pivot = {x < 0.0f ? 1.0f : 0.0f, 0.0f};
+  r->position = {x, y};
+  r->size = {w, h};
+  return r;
+}
+
+// A button with its caption, placed by `place` (At or Foot).
 void Button(engine::Runtime& rt, SceneObject* parent, const std::string& name, float x, float y, float w, float h,
-            std::function<void()> onClick) {
+            std::function<void()> onClick,
+            engine::ui::RectLayout* (*place)(SceneObject*, float, float, float, float) = At) {
   SceneObject* o = rt.CreateObject(name, parent);
-  At(o, x, y, w, h);
+  place(o, x, y, w, h);
   o->AddComponent<engine::ui::Button>()->onClick.AddListener(std::move(onClick));
   SceneObject* label = rt.CreateObject("Label", o);
   auto* r = label->AddComponent<engine::ui::RectLayout>();
@@ -119,9 +130,14 @@ void BuildSlotsScreen::Build() {
   full->size = {0, 0};
   backdrop->AddComponent<engine::ui::Image>()->colour = {0, 0, 0, 0.55f};
 
+  // As high as the screen and narrow enough for the smallest canvas (about 670 x 500 reference
+  // pixels on a small dense phone): the slots scroll between the header and the page buttons,
+  // and every button keeps a finger's size (72 reference pixels, 7 mm there).
   SceneObject* window = rt.CreateObject("Window", root);
   auto* wr = window->AddComponent<engine::ui::RectLayout>();
-  wr->size = {900, 640};
+  wr->anchorMin = {0.5f, 0.0f};
+  wr->anchorMax = {0.5f, 1.0f};
+  wr->size = {kWindowWidth, -24.0f};
   window->AddComponent<engine::ui::Image>()->colour = {0.12f, 0.13f, 0.16f, 0.96f};
 
   // The buttons may outlive the screen, so each keeps its own handle to it. The two factories
@@ -138,28 +154,46 @@ void BuildSlotsScreen::Build() {
       if (BuildSlotsScreen* s = self.get()) (s->*fn)(row);
     };
   };
-  Label(rt, window, "Builds", 24, 14, 300, 60, 36, engine::ui::TextAlign::MiddleLeft);
-  Button(rt, window, "Save new", 500, 14, 180, 64, call(&BuildSlotsScreen::SaveNew));
-  Button(rt, window, "Close", 696, 14, 180, 64, call(&BuildSlotsScreen::Close));
+  // The header starts below the banner strip at the top centre, which on a large tablet of low
+  // density reaches about 80 reference pixels down.
+  Label(rt, window, "Builds", 16, 84, 200, 72, 36, engine::ui::TextAlign::MiddleLeft);
+  Button(rt, window, "Save new", 300, 84, 160, 72, call(&BuildSlotsScreen::SaveNew));
+  Button(rt, window, "Close", 472, 84, 160, 72, call(&BuildSlotsScreen::Close));
+
+  SceneObject* list = rt.CreateObject("Slots", window);
+  auto* lr = list->AddComponent<engine::ui::RectLayout>();
+  lr->anchorMin = {0, 0};
+  lr->anchorMax = {1, 1};
+  lr->position = {0.0f, (kFootHeight - kHeadHeight) * 0.5f};
+  lr->size = {-24.0f, -(kHeadHeight + kFootHeight)};
+  list->AddComponent<engine::ui::ScrollView>();
 
   rows_.clear();
   for (int i = 0; i < kRows; ++i) {
-    const float y = 96.0f + 112.0f * static_cast<float>(i);
-    SceneObject* row = rt.CreateObject("Slot " + std::to_string(i), window);
-    At(row, 24, y, 852, 104);
+    const float y = 112.0f * static_cast<float>(i);
+    SceneObject* row = rt.CreateObject("Slot " + std::to_string(i), list);
+    At(row, 0, y, 624, 104);
     SceneObject* pic = rt.CreateObject("Picture", row);
-    At(pic, 0, 4, 171, 96);
+    At(pic, 0, 18, 120, 68);
     auto* image = pic->AddComponent<engine::ui::Image>();
     image->raycastTarget = false;
-    auto* label = Label(rt, row, "", 186, 0, 300, 104, 24, engine::ui::TextAlign::MiddleLeft);
-    Button(rt, row, "Load", 492, 12, 110, 80, rowCall(&BuildSlotsScreen::LoadRow, i));
-    Button(rt, row, "Save here", 612, 12, 130, 80, rowCall(&BuildSlotsScreen::SaveRow, i));
-    Button(rt, row, "Delete", 752, 12, 100, 80, rowCall(&BuildSlotsScreen::DeleteRow, i));
+    auto* label = Label(rt, row, "", 128, 0, 160, 104, 20, engine::ui::TextAlign::MiddleLeft);
+    Button(rt, row, "Load", 292, 12, 100, 80, rowCall(&BuildSlotsScreen::LoadRow, i));
+    Button(rt, row, "Save here", 400, 12, 120, 80, rowCall(&BuildSlotsScreen::SaveRow, i));
+    Button(rt, row, "Delete", 528, 12, 96, 80, rowCall(&BuildSlotsScreen::DeleteRow, i));
     rows_.push_back({row, image, label});
   }
-  Button(rt, window, "Previous", 24, 552, 150, 70, call(&BuildSlotsScreen::PreviousPage));
-  Button(rt, window, "Next", 726, 552, 150, 70, call(&BuildSlotsScreen::NextPage));
-  message_ = Label(rt, window, "", 186, 548, 530, 78, 20, engine::ui::TextAlign::MiddleCenter);
+  Button(rt, window, "Previous", 12, 8, 150, 72, call(&BuildSlotsScreen::PreviousPage), Foot);
+  Button(rt, window, "Next", -12, 8, 150, 72, call(&BuildSlotsScreen::NextPage), Foot);
+  message_ = Label(rt, window, "", 0, 0, 0, 0, 18, engine::ui::TextAlign::MiddleCenter);
+  // Between the page buttons, whatever the window's height.
+  if (auto* mr = message_->GetComponent<engine::ui::RectLayout>()) {
+    mr->anchorMin = {0.0f, 0.0f};
+    mr->anchorMax = {1.0f, 0.0f};
+    mr->pivot = {0.5f, 0.0f};
+    mr->position = {0.0f, 4.0f};
+    mr->size = {-2.0f * (12.0f + 150.0f + 8.0f), 80.0f};
+  }
 }
 
 void BuildSlotsScreen::Refresh() {

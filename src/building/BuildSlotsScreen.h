@@ -44,6 +44,11 @@ class BuildSlotsScreen : public engine::Component {
   void PreviousPage();
 
   static constexpr int kRows = 4;
+  static constexpr float kWindowWidth = 648.0f;
+  // Reference pixels above and below the scrolling slots: the header under the banner strip,
+  // the page buttons at the foot.
+  static constexpr float kHeadHeight = 168.0f;
+  static constexpr float kFootHeight = 92.0f;
   // The slots on the rows as shown (for tests).
   const std::vector<std::string>& rowNames() const { return rowNames_; }
   std::string messageText() const;

@@ -1,6 +1,7 @@
 #include "menus/SceneButtons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Runtime.h"
@@ -35,6 +36,15 @@ SceneButtons::Fit SceneButtons::FitCells(int count, float width, float height, f
     if (w > best.cellWidth) best = {columns, w, w / aspect};
   }
   return best;
+}
+
+SceneButtons::Fit SceneButtons::FitCells(int count, float width, float height, float spacing, float aspect,
+                                         float minHeight) {
+  Fit best = FitCells(count, width, height, spacing, aspect);
+  if (!(minHeight > 0.0f) || best.cellHeight >= minHeight || count < 1 || !(aspect > 0.0f)) return best;
+  const float w = minHeight * aspect;
+  const int columns = std::clamp(static_cast<int>(std::floor((width + spacing) / (w + spacing))), 1, count);
+  return {columns, w, minHeight};
 }
 
 void SceneButtons::OnStart() {
@@ -84,7 +94,7 @@ void SceneButtons::OnLateFrame() {
   const float spacing = layout->spacing.x;
   const float width = area.width / scale - static_cast<float>(basePaddingLeft_ + layout->paddingRight);
   const float height = area.height / scale - static_cast<float>(layout->paddingTop + layout->paddingBottom);
-  const Fit fit = FitCells(static_cast<int>(buttons_.size()), width, height, spacing, cellAspect);
+  const Fit fit = FitCells(static_cast<int>(buttons_.size()), width, height, spacing, cellAspect, minCellHeight);
   layout->cellSize = {fit.cellWidth, fit.cellHeight};
   layout->constraintCount = fit.columns;
   // Centred across the area: what the columns leave free goes half to the left.

@@ -25,12 +25,16 @@ class SceneButtons : public engine::Component {
   engine::Handle<engine::ui::GridLayout> grid;
   // Width over height of a cell.
   float cellAspect = 1.4f;
+  // The least height of a cell (reference pixels; 0: none). Where every button cannot be that
+  // high inside the grid's area, the rows run on below it, for a scroll view on the grid.
+  float minCellHeight = 0.0f;
 
   static void Describe(engine::TypeBuilder<SceneButtons>& t) {
     t.Field("screens", &SceneButtons::screens)
         .Field("buttonTemplate", &SceneButtons::buttonTemplate)
         .Field("grid", &SceneButtons::grid)
-        .Field("cellAspect", &SceneButtons::cellAspect);
+        .Field("cellAspect", &SceneButtons::cellAspect)
+        .Field("minCellHeight", &SceneButtons::minCellHeight);
   }
 
   void OnStart() override;
@@ -48,6 +52,9 @@ class SceneButtons : public engine::Component {
   // The largest cells of shape `aspect` for `count` buttons in an area of `width` x `height`
   // (reference pixels) with `spacing` between cells.
   static Fit FitCells(int count, float width, float height, float spacing, float aspect);
+  // The same, with cells at least `minHeight` high: as many columns of the least size as the
+  // width takes, however many rows that makes.
+  static Fit FitCells(int count, float width, float height, float spacing, float aspect, float minHeight);
 
   const std::vector<engine::Handle<engine::SceneObject>>& buttons() const { return buttons_; }
 

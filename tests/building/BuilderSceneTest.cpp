@@ -108,20 +108,20 @@ TEST_F(BuilderSceneTest, TouchControlsOpenPlaceRemoveAndHide) {
     Frames(10);
   };
   Frames(5);
-  // Buttons sit at the bottom right of the 1280 x 720 screen, 110 x 90 each.
-  tap(775, 75);  // "Menu"
+  // Buttons sit at the bottom right of the 1280 x 720 screen, 86 x 80 each.
+  tap(845, 64);  // "Menu"
   auto* selector = rt.FindObjectOfType<BuildSystem::ObjectSelector>();
   ASSERT_NE(selector, nullptr);
   EXPECT_TRUE(selector->isOpen);
   tap(640, 300);  // the ground
   EXPECT_EQ(rt.log().Count("Placed Item"), 1);
   ASSERT_NE(Live("BuildWall"), nullptr);
-  tap(775, 175);  // "Remove"
+  tap(845, 150);  // "Remove"
   EXPECT_FALSE(selector->isOpen);
   EXPECT_NE(Live("BuildWall"), nullptr) << "the tap on the button deletes nothing";
   tap(640, 300);
   EXPECT_TRUE(rt.log().Contains("Removed BuildWall"));
-  tap(895, 175);  // "Hide"
+  tap(937, 150);  // "Hide"
   EXPECT_TRUE(rt.FindObjectOfType<ExternalCalls>()->hide);
   EXPECT_EQ(ErrorsAndWarnings(), "");
 }

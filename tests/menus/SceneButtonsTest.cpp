@@ -45,6 +45,38 @@ TEST(SceneButtonsTest, SevenToFifteenButtonsFitPhonesTabletsAndDesktops) {
   EXPECT_EQ(SceneButtons::FitCells(0, 500, 500, 16, 1.4f).cellWidth, 0.0f);
 }
 
+// On a small dense phone the middle area is too small for twelve buttons of a finger's size:
+// they keep the least height and run on in rows below (a scroll view on the grid shows them).
+TEST(SceneButtonsTest, ButtonsKeepTheirLeastHeightAndRunOnInRowsWhereTheAreaIsTooSmall) {
+  struct Case {
+    const char* what;
+    float width, height;
+    int columns;
+    float cellHeight;
+  };
+  const Case cases[] = {
+      {"roomy: the largest cells that fit, above the least", 895, 413, 4, 0.0f},
+      {"a 20:9 dense phone's middle", 900, 300, 5, 100.0f},
+      {"a 4:3 dense phone's middle: one column", 212, 304, 1, 100.0f},
+      {"narrower than one cell: still one column", 100, 304, 1, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SceneButtons::Fit plain = SceneButtons::FitCells(12, c.width, c.height, 16, 1.4f);
+    const SceneButtons::Fit fit = SceneButtons::FitCells(12, c.width, c.height, 16, 1.4f, 100.0f);
+    if (c.cellHeight == 0.0f) {
+      EXPECT_GE(plain.cellHeight, 100.0f);
+      EXPECT_EQ(fit.columns, plain.columns);
+      EXPECT_FLOAT_EQ(fit.cellHeight, plain.cellHeight);
+      continue;
+    }
+    EXPECT_LT(plain.cellHeight, 100.0f);
+    EXPECT_EQ(fit.columns, c.columns);
+    EXPECT_FLOAT_EQ(fit.cellHeight, c.cellHeight);
+    EXPECT_FLOAT_EQ(fit.cellWidth, 140.0f);
+  }
+}
+
 using SceneButtonsMenu = menus_test::MenusFixture;
 
 TEST_F(SceneButtonsMenu, EachGameSceneGetsAButtonWithItsPictureOrItsNameAndOneWarning) {

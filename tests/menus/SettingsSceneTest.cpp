@@ -3,6 +3,7 @@
 // back-end each).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiService.h"
+#include "building/BuildSlotsScreen.h"
 #include "menus/SettingsManager.h"
 
 namespace menus {
@@ -131,66 +134,183 @@ TEST_F(SettingsScene, TheLayoutFitsPhonesTabletsAndDesktopsWithoutOverlaps) {
   }
 }
 
-// Every scene of the build list (read at run time, so a new scene is covered) at a phone's 20:9,
-// a desktop's 16:9 and a tablet's 4:3: no control covers another, none leaves the screen, and
-// neither a control nor a free-standing text lies under the top-centre banner strip, which
-// stays up across scenes once an advert has loaded.
+// Every scene of the build list (read at run time, so a new scene is covered), as loaded and
+// with each of its panels open, at a phone's 20:9, a desktop's 16:9 and a tablet's 4:3, and at
+// the densities of small dense phones (where a control is held to 7 mm and the canvas shrinks
+// below the reference resolution) and of tablets: no control covers another, none leaves the
+// screen, every control is at least 7 mm each way where the density is known, and neither a
+// control nor a free-standing text lies under the top-centre banner strip, which stays up
+// across scenes once an advert has loaded. A control inside a scroll view counts where it
+// shows: it lies across the view and is seen through it.
 TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryShape) {
   struct Size {
     const char* what;
     int width, height;
     const char* dpi = nullptr;  // pixels per inch the desktop platform is told to report
   };
-  // The last two as the platform reports a density: a small dense phone (drawn as at 20:9) and
-  // a large tablet of low density, whose controls are held to a finger's size.
-  const Size sizes[] = {{"20:9", 2400, 1080}, {"16:9", 1920, 1080}, {"4:3", 1600, 1200},
-                        {"20:9 dense phone", 2400, 1080, "460"}, {"4:3 low-density tablet", 1600, 1200, "130"}};
+  const Size sizes[] = {{"20:9", 2400, 1080},
+                        {"16:9", 1920, 1080},
+                        {"4:3", 1600, 1200},
+                        {"20:9 dense phone", 2400, 1080, "460"},
+                        {"19.5:9 dense phone", 2340, 1080, "460"},
+                        {"4:3 dense phone", 1080, 810, "420"},
+                        {"4:3 low-density tablet", 1600, 1200, "130"},
+                        {"16:10 tablet", 2560, 1600, "300"},
+                        // After another size: the density is asked for when the screen changes.
+                        {"4:3 dense tablet", 1600, 1200, "320"}};
+  // Panels a scene opens over itself, and the in-game menu of every game scene. A panel with a backdrop covers the rest of the scene, so only its own controls count.
+  const std::vector<std::pair<std::string, std::string>> panels = {
+      {"Loading", "Canvas/GDPR popup"}, {"Menu", "Display"},         {"Menu", "Advert settings"},
+      {"Construction", "Canvas/Build panel"}, {"TimeLab", "Canvas/Pause panel"}, {"Builder", "Builder menu/Menu panel"},
+      {"Builder", "Builds screen"}, {"Construction", "Builds screen"}};
   const std::vector<std::string> scenes = rt.scenes().buildList();
   ASSERT_GT(scenes.size(), 2u);
+  struct Item {
+    std::string name;
+    engine::ui::ScreenRect rect;
+    bool control;
+    const engine::SceneObject* scroller;  // the innermost scroll view it lies in, or null
+    engine::ui::ScreenRect seen;          // the part of it that shows through its scroll views
+    bool inGameMenu;                      // part of the in-game menu template
+  };
+  // By path from the scene's root, hidden or not (Find sees active objects only).
+  auto find = [this](const std::string& path) -> engine::SceneObject* {
+    for (engine::SceneObject* o : rt.AllObjects()) {
+      std::string at = o->name();
+      for (const engine::Transform* t = o->transform().parent(); t; t = t->parent()) at = t->object().name() + "/" + at;
+      if (at == path) return o;
+    }
+    return nullptr;
+  };
+  auto overlap = [](const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.xMax() && b.x < a.xMax() &&
+           a.y < b.yMax() && b.y < a.yMax();
+  };
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);
+    std::vector<std::string> shown = {""};  // as loaded
+    for (const auto& [where, panel] : panels)
+      if (where == scene) shown.push_back(panel);
     ASSERT_TRUE(rt.scenes().LoadNow(scene));
-    Frame();
-    for (const Size& size : sizes) {
-      SCOPED_TRACE(size.what);
-      if (size.dpi) {
-        ::setenv("SANDBOX_DISPLAY_DPI", size.dpi, 1);
-      } else {
-        ::unsetenv("SANDBOX_DISPLAY_DPI");
-      }
-      engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
+    if (find("In-game menu/Menu panel")) shown.push_back("In-game menu/Menu panel");
+    for (const std::string& panel : shown) {
+      SCOPED_TRACE(panel.empty() ? "as loaded" : panel);
+      ASSERT_TRUE(rt.scenes().LoadNow(scene));
       Frame();
-      ::unsetenv("SANDBOX_DISPLAY_DPI");
-      if (size.dpi) EXPECT_FLOAT_EQ(rt.Service<engine::ui::UiService>()->displayDpi(), std::stof(size.dpi));
-      const auto strip = engine::platform::DesktopAdverts::BannerRect(
-          float(size.width), float(size.height), engine::platform::BannerPosition::TopCenter);
-      const engine::ui::ScreenRect banner{strip.x, strip.y, strip.width, strip.height};
-      struct Item {
-        std::string name;
-        engine::ui::ScreenRect rect;
-        bool control;
-      };
-      std::vector<Item> items;
-      for (engine::SceneObject* o : rt.AllObjects()) {
-        auto* layout = o->GetComponent<engine::ui::RectLayout>();
-        if (!layout || !o->activeInHierarchy()) continue;
-        const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr;
-        const bool caption = o->transform().parent() && o->transform().parent()->object().GetComponent<engine::ui::Selectable>();
-        const bool text = !caption && o->GetComponent<engine::ui::Text>() != nullptr;
-        if (control || text) items.push_back({o->name(), layout->screenRect(), control});
+      std::vector<std::string> open;
+      if (!panel.empty()) open.push_back(panel);
+      // The list of saved builds is made when it first opens.
+      if (panel == "Builds screen") {
+        auto* builds = rt.FindObjectOfType<BuildSystem::BuildSlotsScreen>();
+        ASSERT_TRUE(builds);
+        builds->Open();
       }
-      auto overlap = [](const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
-        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-      };
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& a = items[i];
-        EXPECT_FALSE(overlap(a.rect, banner)) << a.name << " lies under the banner";
-        if (!a.control) continue;
-        EXPECT_TRUE(a.rect.x >= 0 && a.rect.y >= 0 && a.rect.xMax() <= size.width + 0.5f && a.rect.yMax() <= size.height + 0.5f)
-            << a.name << " leaves the screen";
-        for (std::size_t j = i + 1; j < items.size(); ++j) {
-          if (items[j].control) {
-            EXPECT_FALSE(overlap(a.rect, items[j].rect)) << a.name << " overlaps " << items[j].name;
+      for (const std::string& path : open) {
+        engine::SceneObject* o = find(path);
+        ASSERT_TRUE(o) << path;
+        o->SetActive(true);
+        if (auto* c = o->GetComponent<engine::ui::Canvas>()) c->SetEnabled(true);
+        if (auto* g = o->GetComponent<engine::ui::CanvasGroup>()) {  // a panel that fades in
+          g->alpha = 1.0f;
+          g->interactable = g->blocksRaycasts = true;
+        }
+      }
+      // The panel opened last lies on top; with a backdrop it is all the player sees.
+      const engine::SceneObject* modal = nullptr;
+      for (const std::string& path : open) {
+        engine::SceneObject* o = find(path);
+        const bool backdrop = find(path + "/Backdrop") || (o->GetComponent<engine::ui::Image>() &&
+                                                             o->GetComponent<engine::ui::RectLayout>() &&
+                                                             o->GetComponent<engine::ui::RectLayout>()->anchorMax.x == 1.0f &&
+                                                             o->GetComponent<engine::ui::RectLayout>()->anchorMin.x == 0.0f);
+        if (backdrop) modal = o;
+      }
+      for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        if (size.dpi) {
+          ::setenv("SANDBOX_DISPLAY_DPI", size.dpi, 1);
+        } else {
+          ::unsetenv("SANDBOX_DISPLAY_DPI");
+        }
+        engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
+        Frame();
+        ::unsetenv("SANDBOX_DISPLAY_DPI");
+        const float dpi = size.dpi ? std::stof(size.dpi) : 0.0f;
+        if (size.dpi) {
+          EXPECT_FLOAT_EQ(rt.Service<engine::ui::UiService>()->displayDpi(), dpi);
+        }
+        const auto strip = engine::platform::DesktopAdverts::BannerRect(
+            float(size.width), float(size.height), engine::platform::BannerPosition::TopCenter);
+        const engine::ui::ScreenRect banner{strip.x, strip.y, strip.width, strip.height};
+        // 200 x 110 reference pixels at the in-game menu button's scale, while the scene shows.
+        engine::ui::ScreenRect corner;
+        if (engine::SceneObject* opener = find("In-game menu/Menu button"); opener && !modal)
+          if (auto* c = opener->GetComponent<engine::ui::Canvas>()) corner = {0, 0, 200 * c->scaleFactor(), 110 * c->scaleFactor()};
+        std::vector<Item> items;
+        for (engine::SceneObject* o : rt.AllObjects()) {
+          auto* layout = o->GetComponent<engine::ui::RectLayout>();
+          if (!layout || !o->activeInHierarchy()) continue;
+          if (modal && o != modal && !o->transform().IsChildOf(modal->transform())) continue;
+          auto* stick = o->GetComponent<engine::ui::Joystick>();
+          const bool control = o->GetComponent<engine::ui::Selectable>() != nullptr || (stick && stick->enabled());
+          const engine::Transform* parent = o->transform().parent();
+          const bool caption = parent && parent->object().GetComponent<engine::ui::Selectable>();
+          const bool text = !caption && o->GetComponent<engine::ui::Text>() != nullptr;
+          if (!control && !text) continue;
+          // Drawn only when its canvas is on.
+          bool drawn = true;
+          const engine::SceneObject* scroller = nullptr;
+          engine::ui::ScreenRect seen = layout->screenRect();
+          for (const engine::Transform* t = parent; t; t = t->parent()) {
+            if (auto* c = t->object().GetComponent<engine::ui::Canvas>(); c && !c->enabled()) drawn = false;
+            // A panel faded out that lets the pointer through is not there for the player.
+            if (auto* g = t->object().GetComponent<engine::ui::CanvasGroup>(); g && g->alpha == 0.0f && !g->blocksRaycasts)
+              drawn = false;
+            if (auto* v = t->object().GetComponent<engine::ui::ScrollView>(); v && v->enabled()) {
+              if (!scroller) scroller = &t->object();
+              seen = engine::ui::Intersection(seen, t->object().GetComponent<engine::ui::RectLayout>()->screenRect());
+            }
+          }
+          engine::ui::ScreenRect rect = layout->screenRect();
+          if (stick && stick->enabled() && stick->baseRadius() > 0.0f) {
+            // A stick takes its touch area and the ring it draws at rest, whichever is larger.
+            const common::Vector2 c = stick->baseCentre();
+            const float r = stick->baseRadius();
+            const float x0 = std::min(rect.x, c.x - r), y0 = std::min(rect.y, c.y - r);
+            rect = {x0, y0, std::max(rect.xMax(), c.x + r) - x0, std::max(rect.yMax(), c.y + r) - y0};
+            seen = rect;
+          }
+          const engine::SceneObject* ingame = find("In-game menu");
+          const bool ofMenu = ingame && o->transform().IsChildOf(ingame->transform());
+          if (drawn) items.push_back({o->name(), rect, control, scroller, seen, ofMenu});
+        }
+        auto onScreen = [&](const engine::ui::ScreenRect& r) {
+          return r.x >= 0 && r.y >= 0 && r.xMax() <= size.width + 0.5f && r.yMax() <= size.height + 0.5f;
+        };
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          const Item& a = items[i];
+          EXPECT_FALSE(overlap(a.seen, banner)) << a.name << " lies under the banner";
+          // A game scene leaves the in-game menu's top-left corner to its button.
+          if (corner.width > 0 && !a.inGameMenu) {
+            EXPECT_FALSE(overlap(a.seen, corner)) << a.name << " lies in the menu's corner";
+          }
+          if (!a.control) continue;
+          if (a.scroller) {
+            const engine::ui::ScreenRect view = a.scroller->GetComponent<engine::ui::RectLayout>()->screenRect();
+            EXPECT_TRUE(onScreen(view) && a.rect.x >= view.x - 0.5f && a.rect.xMax() <= view.xMax() + 0.5f)
+                << a.name << " leaves its scroll view or the view leaves the screen";
+          } else {
+            EXPECT_TRUE(onScreen(a.rect)) << a.name << " leaves the screen";
+          }
+          if (dpi > 0.0f) {
+            const float mm = std::min(a.rect.width, a.rect.height) / dpi * 25.4f;
+            EXPECT_GE(mm, engine::ui::Canvas::kMinControlMm - 0.01f) << a.name << " is " << mm << " mm";
+          }
+          for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const Item& b = items[j];
+            if (!b.control) continue;
+            const bool together = a.scroller == b.scroller;
+            EXPECT_FALSE(together ? overlap(a.rect, b.rect) : overlap(a.seen, b.seen)) << a.name << " overlaps " << b.name;
           }
         }
       }
@@ -203,15 +323,15 @@ TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   Frame();
   auto& renderer = engine::render::RendererOf(rt);
 
-  Tap(Centre("Settings/Fullscreen"));
+  Tap(Centre("Settings/Settings list/Fullscreen"));
   EXPECT_TRUE(renderer.screen().fullScreen());
   EXPECT_EQ(rt.log().Count("Fullscreen?"), 1);
 
   // Opens the list, then picks its third row ("4x"), which opens below the list itself.
-  const common::Vector2 aa = Centre("Settings/Antialiasing");
-  const float rowHeight = rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::RectLayout>()->screenRect().height;
+  const common::Vector2 aa = Centre("Settings/Settings list/Antialiasing");
+  const float rowHeight = rt.Find("Settings/Settings list/Antialiasing")->GetComponent<engine::ui::RectLayout>()->screenRect().height;
   Click(aa);
-  ASSERT_TRUE(rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::Dropdown>()->expanded());
+  ASSERT_TRUE(rt.Find("Settings/Settings list/Antialiasing")->GetComponent<engine::ui::Dropdown>()->expanded());
   Click({aa.x, aa.y - 2.5f * rowHeight});
   EXPECT_EQ(renderer.quality().antiAliasing(), 4);
   EXPECT_FALSE(std::filesystem::exists(FilePath()));
@@ -233,14 +353,14 @@ TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   // Coming back to the screen reads the file again.
   ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
   Frame();
-  EXPECT_EQ(rt.Find("Settings/Antialiasing")->GetComponent<engine::ui::Dropdown>()->value, 2);
-  EXPECT_TRUE(rt.Find("Settings/Fullscreen")->GetComponent<engine::ui::Toggle>()->isOn);
+  EXPECT_EQ(rt.Find("Settings/Settings list/Antialiasing")->GetComponent<engine::ui::Dropdown>()->value, 2);
+  EXPECT_TRUE(rt.Find("Settings/Settings list/Fullscreen")->GetComponent<engine::ui::Toggle>()->isOn);
 }
 
 TEST_F(SettingsScene, APlayerReachesItFromTheMainMenuAndBackLeadsThere) {
   ASSERT_TRUE(rt.scenes().LoadNow("Menu"));
   Frame();
-  Click(Centre("Canvas/Settings"));
+  Click(Centre("Canvas/Screens/Settings"));
   Frame();
   EXPECT_EQ(rt.scenes().activeSceneName(), "Settings");
   EXPECT_TRUE(rt.FindObjectOfType<SettingsManager>());

@@ -34,9 +34,9 @@ using engine::input::InputEvent;
 using engine::input::Key;
 
 // Button centres on the 1280 x 720 headless screen (pixels from the bottom left).
-constexpr Vector2 kRewind{1280 - 30 - 100, 30 + 48};
-constexpr Vector2 kSlow{1280 - 30 - 216 - 100, 30 + 48};
-constexpr Vector2 kSpeed{1280 - 30 - 100, 30 + 2 * 112 + 48};
+constexpr Vector2 kRewind{1280 - 24 - 75, 24 + 40};
+constexpr Vector2 kSlow{1280 - 190 - 75, 24 + 40};
+constexpr Vector2 kSpeed{1280 - 24 - 75, 208 + 40};
 constexpr Vector2 kView{640, 400};
 
 class TimeLabSceneTest : public game_host_test::GameHostTest {

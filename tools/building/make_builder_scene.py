@@ -41,8 +41,10 @@ def label(text, size=26, colour=None, oid=None):
     return o
 
 
+# The buttons keep a finger's size (72 reference pixels, 7 mm on a dense phone) and the whole
+# layout fits the smallest canvas, about 670 x 500 reference pixels on a small dense phone.
 def button(name, pos, binding, event="onClick", text=None):
-    return {"name": name, "components": [rect([1, 0], [1, 0], pos, [110, 90]),
+    return {"name": name, "components": [rect([1, 0], [1, 0], pos, [86, 80]),
                                          {"type": "Button", "fields": {event: [binding]}}],
             "children": [label(text or name, 24)]}
 
@@ -70,25 +72,29 @@ write("templates/BuilderMenu.json", {
     "children": [{
         "id": "menu", "name": "Menu panel", "layer": "UI",
         "components": [
-            rect([0, 1], [0, 1], [20, -110], [500, 250]),
+            # A column down the left, from under the in-game menu's corner to just above the
+            # stick; its items scroll where the screen is too low for all of them.
+            {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 1],
+                                              "position": [24, -110], "size": [168, -(110 + 182)]}},
             {"type": "Image", "fields": {"colour": [0.08, 0.1, 0.13, 0.82]}},
             {"type": "CanvasGroup"},
             {"type": "Animator", "fields": {"controller": "anim/BuilderMenu.json"}},
             {"type": "BuilderUI", "fields": {"ButtonsParent": "buttons", "objPrefab": {"template": "BuilderItemButton"},
-                                             "CollapseMenuButtonText": "collapseText", "columns": 5}}],
+                                             "CollapseMenuButtonText": "collapseText", "columns": 2}}],
         "children": [
             {"name": "Title", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
-                                                  "position": [14, -6], "size": [-80, 36]}},
+                                                  "position": [10, -20], "size": [-90, 40]}},
                 {"type": "Text", "fields": {"text": "Build", "fontSize": 26, "colour": [1, 1, 1, 1], "alignment": 3,
                                             "raycastTarget": False}}]},
             {"id": "buttons", "name": "Items", "components": [
                 {"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 1],
-                                                  "position": [0, -44], "size": [0, -44]}},
-                {"type": "GridLayout", "fields": {"spacing": [10, 10], "paddingLeft": 10, "paddingRight": 10,
-                                                  "paddingTop": 4, "paddingBottom": 4}}]},
+                                                  "position": [0, -84], "size": [0, -84]}},
+                {"type": "GridLayout", "fields": {"spacing": [6, 6], "paddingLeft": 6, "paddingRight": 6,
+                                                  "paddingTop": 4, "paddingBottom": 4}},
+                {"type": "ScrollView"}]},
             {"name": "Collapse", "components": [
-                rect([1, 1], [1, 1], [-6, -4], [64, 40]),
+                rect([1, 1], [1, 1], [-4, -4], [72, 72]),
                 {"type": "Button", "fields": {"onClick": [{"target": "menu", "component": "BuilderUI",
                                                             "operation": "CollapseMenu"}]}}],
              "children": [label("<<", 24, oid="collapseText")]}]}]})
@@ -133,19 +139,22 @@ objects = [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}}],
      "children": [
          {"id": "joystick", "name": "Move joystick", "components": [
-             rect([0, 0], [0, 0], [40, 40], [320, 320]), {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05}}]},
-         # Right of them, the panel's key list (200 screen pixels wide) keeps its corner.
-         button("Menu", [-450, 30], {"target": "builder", "component": "ObjectSelector", "operation": "Toggle"}),
-         button("Place", [-330, 30], {"target": "builder", "component": "ObjectPlacer", "operation": "PlaceNow"},
+             rect([0, 0], [0, 0], [24, 24], [150, 150]),
+             # Its ring as wide as its corner, clear of the buttons on the narrowest canvas.
+             {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05, "baseSize": 150}}]},
+         # Right of the stick and left of the panel's key list (200 screen pixels wide, never
+         # more than 208 reference pixels), three rows of three.
+         button("Menu", [-392, 24], {"target": "builder", "component": "ObjectSelector", "operation": "Toggle"}),
+         button("Place", [-300, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "PlaceNow"},
                 event="onPress"),
-         button("Turn", [-210, 30], {"target": "builder", "component": "ObjectPlacer", "operation": "TurnNow"}),
-         button("Remove", [-450, 130], {"target": "builder", "component": "ObjectRemover", "operation": "ToggleRemover"}),
-         button("Hide", [-330, 130], {"target": "panel", "component": "ExternalCalls", "operation": "ToggleHide"}),
-         button("Ball", [-210, 130], {"target": "view", "component": "ThrowObject", "operation": "FireBall"},
+         button("Turn", [-208, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "TurnNow"}),
+         button("Remove", [-392, 110], {"target": "builder", "component": "ObjectRemover", "operation": "ToggleRemover"}),
+         button("Hide", [-300, 110], {"target": "panel", "component": "ExternalCalls", "operation": "ToggleHide"}),
+         button("Ball", [-208, 110], {"target": "view", "component": "ThrowObject", "operation": "FireBall"},
                 event="onPress"),
-         button("Undo", [-450, 330], {"target": "builder", "component": "BuildHistory", "operation": "Undo"}),
-         button("Redo", [-330, 330], {"target": "builder", "component": "BuildHistory", "operation": "Redo"}),
-         button("Builds", [-210, 330], {"target": "slots", "component": "BuildSlotsScreen",
+         button("Undo", [-392, 196], {"target": "builder", "component": "BuildHistory", "operation": "Undo"}),
+         button("Redo", [-300, 196], {"target": "builder", "component": "BuildHistory", "operation": "Redo"}),
+         button("Builds", [-208, 196], {"target": "slots", "component": "BuildSlotsScreen",
                                          "operation": "ToggleScreen"})]},
     {"id": "slots", "name": "Saved builds", "components": [{"type": "BuildSlotsScreen", "fields": {"store": "builder"}}]},
 ]

@@ -491,24 +491,23 @@ def canvas():
     stick = {
         "id": "joystick", "name": "Move joystick",
         "components": [{"type": "RectLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                                                         "position": [30, 30], "size": [260, 260]}},
+                                                         "position": [24, 24], "size": [220, 220]}},
                        {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05}}],
     }
     controls = [stick]
-    # The bar sits at the bottom, right of the joystick, one button per weapon; the number keys
-    # choose the same weapons on a keyboard.
-    # At 4:3 the canvas is about 1109 reference pixels wide: the bar starts just right of the
-    # joystick (which ends at 290) and ends well inside the right edge.
-    width, gap, shift = 120, 8, 70
-    left = -((width + gap) * len(WEAPONS) - gap) / 2.0 + width / 2.0 + shift
+    # The bar sits at the bottom right, right of the joystick, one button per weapon; the number
+    # keys choose the same weapons on a keyboard. On the narrowest canvas (about 670 reference
+    # pixels on a small dense phone) it starts just right of the joystick, which ends at 244.
+    width, gap = 74, 8
     for i, name in enumerate(WEAPONS):
-        b = ms.button("Weapon %d" % (i + 1), "%d %s" % (i + 1, name), [0.5, 0], [left + i * (width + gap), 24],
+        x = -24 - (len(WEAPONS) - 1 - i) * (width + gap)
+        b = ms.button("Weapon %d" % (i + 1), "%d %s" % (i + 1, name), [1, 0], [x, 24],
                       "bar", "WeaponBar", "Select", i, (width, 80))
-        b["children"][0]["components"][1]["fields"]["fontSize"] = 21
+        b["children"][0]["components"][1]["fields"]["fontSize"] = 16
         controls.append(b)
     controls.append({"name": "Weapon label", "components": [
-        {"type": "RectLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                          "position": [70, 112], "size": [300, 40]}},
+        {"type": "RectLayout", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                                          "position": [-24, 112], "size": [(width + gap) * len(WEAPONS) - gap, 40]}},
         {"type": "Text", "fields": {"text": "Crossbow", "fontSize": 28, "colour": [1, 1, 1, 1], "raycastTarget": False}}],
         "id": "weaponLabel"})
     controls.append(ms.button("Slow motion", "Slow", [1, 0.5], [-30, 0], "timeManager", "TimeManager1", "Slowmotion",

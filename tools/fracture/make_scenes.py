@@ -164,8 +164,9 @@ def sandbox():
                 # pillar, on a 20:9 one the wall comes down to a button's height above the edge.
                 button("Big ball", "Big ball", [0.5, 0], [0, 20], "camera", "ThrowObjectBallbig", "FireBallBIg",
                        size=(240, 80)),
-                button("Reset view", "Reset view", [0, 0], [40, 40], "camera", "CameraReset", "ResetView",
-                       size=(220, 80), event="onClick")]),
+                # Left of "Big ball" even on the narrowest canvas of a small dense phone.
+                button("Reset view", "Reset view", [0, 0], [24, 24], "camera", "CameraReset", "ResetView",
+                       size=(180, 80), event="onClick")]),
         in_game_menu(),
     ]
     return {"objects": objects}

@@ -111,6 +111,54 @@ def basics():
             button_clicks()]
 
 
+# A standard control is 72 reference pixels high (7 mm on the densest phones), and the canvas of
+# a small dense phone can be as small as about 670 x 500 reference pixels: every screen keeps
+# its controls at least that high, its lists in scroll views between a title and a button row
+# anchored to the edges, and its titles left of the top-centre banner strip.
+CONTROL = 72
+PITCH = 84  # one list row and the gap under it
+
+
+def scroll_list(name, top, bottom, width, rows, oid=None):
+    """A scroll view `width` wide (0: the parent's width less 20) from `top` below the parent's
+    top to `bottom` above its foot, holding `rows`."""
+    if width:
+        layout = rect([0.5, 0], [0.5, 1], [0.5, 0.5], (0, (bottom - top) / 2), (width, -(top + bottom)))
+    else:
+        layout = rect([0, 0], [1, 1], [0.5, 0.5], (0, (bottom - top) / 2), (-20, -(top + bottom)))
+    o = {"name": name, "components": [layout, {"type": "ScrollView"}], "children": rows}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def list_row(i, caption, control_obj, label_width, control_width, height=CONTROL, font=24):
+    """Row i of a scroll list: the caption at the left edge, the control at the right."""
+    y = -6 - PITCH * i
+    cap = label(caption + " label", caption, rect([0, 1], pivot=[0, 1], position=(10, y - (CONTROL - 50) / 2),
+                                                  size=(label_width, 50)), font, WHITE, 5, False)
+    cap["components"][0]["fields"]["pivot"] = [0, 1]
+    control_obj["components"][0] = rect([1, 1], pivot=[1, 1], position=(-10, y), size=(control_width, height))
+    return [cap, control_obj]
+
+
+def bottom_buttons(entries, width, gap=12, y=24):
+    """Buttons side by side along the foot, centred: (name, caption[, calls[, id]]) each."""
+    total = width * len(entries) + gap * (len(entries) - 1)
+    out = []
+    for i, entry in enumerate(entries):
+        name, caption, calls, oid = (list(entry) + [None, None])[:4]
+        x = -total / 2 + width / 2 + i * (width + gap)
+        out.append(button(name, caption, rect([0.5, 0], pivot=[0.5, 0], position=(x, y), size=(width, CONTROL)),
+                          calls, oid))
+    return out
+
+
+def title(value, size):
+    """Top left, narrow enough to stay clear of the banner strip on the narrowest canvas."""
+    return label("Title", value, rect([0, 1], position=(24, -12), size=(190, 72)), size, WHITE, 3, True)
+
+
 def row(y, caption, control_obj, label_width=420, control_width=380):
     """A caption right of the centre line's left and its control left of the right, at height y."""
     cap = label(caption + " label", caption, rect([0.5, 1], pivot=[1, 0.5], position=(-20, y), size=(label_width, 50)),
@@ -126,36 +174,38 @@ def in_game_menu():
     """Escape, the back key or the corner button opens it in any game scene."""
     quality_levels = ["Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"]
     rows = []
-    rows += row(-110, "Volume", control("Volume", "Slider", None, {
+    rows += list_row(0, "Volume", control("Volume", "Slider", None, {
         "minValue": -80, "maxValue": 0, "value": 0,
-        "onValueChanged": [call("menu", "Menu", "ChangeVolume")]}), 260, 290)
-    rows += row(-170, "Quality", control("Quality", "Dropdown", None, {
-        "options": quality_levels, "onValueChanged": [call("menu", "Menu", "ChangeQuality")]}), 260, 320)
-    rows += row(-230, "Full screen", control("Full screen", "Toggle", None, {
-        "onValueChanged": [call("menu", "Menu", "ChangeFullscreenMode")]}), 260, 320)
-    rows += row(-290, "Resolution", control("Resolution", "Dropdown", None, {
-        "onValueChanged": [call("menu", "Menu", "ChangeResolution")]}, oid="menuResolution"), 260, 320)
-    # The toggle keeps its square shape.
+        "onValueChanged": [call("menu", "Menu", "ChangeVolume")]}), 230, 360)
+    rows += list_row(1, "Quality", control("Quality", "Dropdown", None, {
+        "options": quality_levels, "onValueChanged": [call("menu", "Menu", "ChangeQuality")]}), 230, 360)
+    rows += list_row(2, "Full screen", control("Full screen", "Toggle", None, {
+        "onValueChanged": [call("menu", "Menu", "ChangeFullscreenMode")]}), 230, 96)
+    rows += list_row(3, "Resolution", control("Resolution", "Dropdown", None, {
+        "onValueChanged": [call("menu", "Menu", "ChangeResolution")]}, oid="menuResolution"), 230, 360)
+    # The full-screen toggle keeps the column's left edge, as the lists do; the slider stops a
+    # knob's radius short of the right edge, so its knob at full volume is not cut by the list.
     for o in rows:
         if o["name"] == "Full screen":
-            o["components"][0]["fields"]["size"] = [70, 50]
-    buttons = [
-        button("Resume", "Resume", rect([0.5, 0], pivot=[0.5, 0], position=(-255, 30), size=(160, 64)),
-               [call("menu", "Menu", "ShowHideMenu")]),
-        button("Apply", "Apply", rect([0.5, 0], pivot=[0.5, 0], position=(-85, 30), size=(160, 64)),
-               [call("menu", "Menu", "SaveSettings")]),
-        button("Main menu", "Main menu", rect([0.5, 0], pivot=[0.5, 0], position=(85, 30), size=(160, 64)),
-               [call("menu", "Menu", "GoToMain")]),
-        button("Quit", "Quit", rect([0.5, 0], pivot=[0.5, 0], position=(255, 30), size=(160, 64)),
-               [call("menu", "Menu", "QuitGame")]),
-    ]
-    panel = image("Panel", rect([0.5, 0.5], pivot=[0.5, 0.5], size=(720, 460)), PANEL, children=[
-        label("Title", "Menu", rect([0.5, 1], pivot=[0.5, 1], position=(0, -14), size=(600, 60)), 40)] + rows + buttons)
+            o["components"][0]["fields"]["position"] = [-274, -6 - PITCH * 2]
+        if o["name"] == "Volume":
+            o["components"][0]["fields"]["position"][0] = -40
+            o["components"][0]["fields"]["size"][0] = 330
+    buttons = bottom_buttons([("Resume", "Resume", [call("menu", "Menu", "ShowHideMenu")]),
+                              ("Apply", "Apply", [call("menu", "Menu", "SaveSettings")]),
+                              ("Main menu", "Main menu", [call("menu", "Menu", "GoToMain")]),
+                              ("Quit", "Quit", [call("menu", "Menu", "QuitGame")])], 150, 10, 16)
+    # 500 high fits the smallest canvas; the rows scroll between the title and the buttons
+    # should a screen be smaller still.
+    panel = image("Panel", rect([0.5, 0.5], pivot=[0.5, 0.5], size=(660, 500)), PANEL, children=[
+        # At the panel's left: on the smallest canvas the panel's top meets the banner strip.
+        label("Title", "Menu", rect([0, 1], pivot=[0, 1], position=(16, -8), size=(180, 50)), 36, WHITE, 3),
+        scroll_list("Settings list", 64, 16 + CONTROL + 12, 0, rows)] + buttons)
     menu = canvas("Menu panel", [image("Backdrop", fill(), DIM), panel], sort=20, enabled=False, oid="menu",
                   components=[{"type": "Menu", "fields": {"audioMixer": "sounds/Master.mixer",
                                                            "resolutionDropdown": "menuResolution"}}])
-    # The corner button: the touch way in. Top left, clear of the advert banner at the top centre.
-    opener = canvas("Menu button", [button("Menu", "Menu", rect([0, 1], position=(30, -30), size=(160, 70)),
+    # Inside the top-left 200 x 110 corner every game scene keeps free for it.
+    opener = canvas("Menu button", [button("Menu", "Menu", rect([0, 1], position=(24, -24), size=(160, CONTROL)),
                                            [call("menu", "Menu", "ShowHideMenu")], size=30)], sort=10)
     return {"name": "In-game menu", "children": [opener, menu, button_clicks(), scene_music()]}
 
@@ -191,55 +241,65 @@ def main_menu():
              ("More games", [call("menu", "URLGoogle", "openurl")], None),
              ("Feedback", [call("menu", "Email", "SendEmail")], None)]
     # Titles sit top left and end short of the top-centre banner strip even at 4:3.
-    children = [label("Title", "Sandbox", rect([0, 1], position=(30, -18), size=(280, 70)), 46, WHITE, 3, False)]
-    for i, (name, calls) in enumerate(left):
-        children.append(button(name, name, rect([0, 1], position=(30, -110 - 78 * i), size=(200, 66)), calls))
-    for i, (name, calls, oid) in enumerate(right):
-        children.append(button(name, name, rect([1, 1], position=(-30, -110 - 78 * i), size=(200, 66)), calls, oid))
-    # The play buttons fill the middle, below the advert banner's strip at the top centre.
+    children = [title("Sandbox", 44)]
+    # Two columns of buttons down the sides and the play buttons between them, each column a
+    # scroll view from under the title to the foot, so no button leaves a small screen.
+    side = 190
+    screens = [button(name, name, rect([0, 1], pivot=[0, 1], position=(0, -PITCH * i), size=(side, CONTROL)), calls)
+               for i, (name, calls) in enumerate(left)]
+    links = [button(name, name, rect([0, 1], pivot=[0, 1], position=(0, -PITCH * i), size=(side, CONTROL)), calls, oid)
+             for i, (name, calls, oid) in enumerate(right)]
+    children.append({"name": "Screens", "components": [
+        rect([0, 0], [0, 1], [0, 0.5], (24, -40), (side, -100)), {"type": "ScrollView"}], "children": screens})
+    children.append({"name": "Links", "components": [
+        rect([1, 0], [1, 1], [1, 0.5], (-24, -40), (side, -100)), {"type": "ScrollView"}], "children": links})
+    # The play buttons fill the middle and scroll when they cannot all keep a finger's size.
+    middle = 2 * (24 + side + 16)
     grid = {"id": "grid", "name": "Scenes", "components": [
-        rect([0, 0], [1, 1], [0.5, 0.5], (0, 0), (-520, -200)),
-        {"type": "GridLayout", "fields": {"spacing": [16, 16]}}]}
-    grid["components"][0]["fields"]["position"] = [0, 10]
+        rect([0, 0], [1, 1], [0.5, 0.5], (0, 14), (-middle, -200)),
+        {"type": "GridLayout", "fields": {"spacing": [16, 16]}}, {"type": "ScrollView"}]}
     children.append(grid)
-    # Narrow enough to stay between the two button columns on a 4:3 tablet.
-    tip = image("Tip", rect([0.5, 0], pivot=[0.5, 0], position=(0, 20), size=(430, 64)), [0.1, 0.12, 0.16, 0.85],
+    tip = image("Tip", rect([0, 0], [1, 0], [0.5, 0], (0, 16), (-middle, CONTROL + 8)), [0.1, 0.12, 0.16, 0.85],
                 oid="tip", extra=[{"type": "HideBautton"}], children=[
+                    # Small enough to wrap into the tip's few lines where the middle is narrow.
                     label("Text", "Escape or the Menu button opens the in-game menu in every scene.",
-                          rect([0, 0], [1, 1], [0, 0.5], (12, 0), (-120, 0)), 18, WHITE, 3),
-                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-8, 0), size=(92, 48)),
-                           [call("tip", "HideBautton", "whenclickbutton2")], size=22)])
+                          rect([0, 0], [1, 1], [0, 0.5], (10, 0), (-108, 0)), 15, WHITE, 3),
+                    button("Hide", "Hide", rect([1, 0.5], pivot=[1, 0.5], position=(-4, 0), size=(88, CONTROL)),
+                           [call("tip", "HideBautton", "whenclickbutton2")], size=24)])
     children.append(tip)
 
+    display_rows = (
+        list_row(0, "Full screen", control("Full screen", "Toggle", None, {
+            "onValueChanged": [call("display", "Settings", "SetFullScreen")]}), 250, 96)
+        + list_row(1, "Quality level", control("Quality level", "Dropdown", None, {
+            "onValueChanged": [call("displayPanel", "GraphicSettings", "SetQulity")]}, oid="displayQuality"), 250, 330)
+        + list_row(2, "Tips", button("Show tips", "Show", None, [call("tip", "HideBautton", "whenclickbutton1")]),
+                   250, 180))
+    for o in display_rows:
+        if o["name"] in ("Full screen", "Show tips"):
+            o["components"][0]["fields"]["position"][0] = -10 - 330 + o["components"][0]["fields"]["size"][0]
     display_panel = image("Panel", rect([0.5, 0.5], pivot=[0.5, 0.5], size=(640, 420)), PANEL,
                           extra=[{"type": "GraphicSettings", "fields": {"dropDown": "displayQuality"}}], children=[
-        label("Title", "Display", rect([0.5, 1], pivot=[0.5, 1], position=(0, -14), size=(500, 60)), 40)]
-        + row(-120, "Full screen", control("Full screen", "Toggle", None, {
-            "onValueChanged": [call("display", "Settings", "SetFullScreen")]}), 240, 70)
-        + row(-190, "Quality level", control("Quality level", "Dropdown", None, {
-            "onValueChanged": [call("displayPanel", "GraphicSettings", "SetQulity")]}, oid="displayQuality"), 240, 280)
-        + row(-260, "Tips", button("Show tips", "Show", None, [call("tip", "HideBautton", "whenclickbutton1")]), 240, 160)
-        + [button("Save", "Save", rect([0.5, 0], pivot=[0.5, 0], position=(-110, 30), size=(190, 64)), oid="displaySave"),
-           button("Cancel", "Cancel", rect([0.5, 0], pivot=[0.5, 0], position=(110, 30), size=(190, 64)),
-                  oid="displayCancel")])
+        label("Title", "Display", rect([0.5, 1], pivot=[0.5, 1], position=(0, -8), size=(500, 50)), 36),
+        scroll_list("Display list", 64, 24 + CONTROL + 12, 0, display_rows)]
+        + bottom_buttons([("Save", "Save", None, "displaySave"), ("Cancel", "Cancel", None, "displayCancel")], 200, 20))
     display_panel["id"] = "displayPanel"
     display = canvas("Display", [image("Backdrop", fill(), DIM), display_panel], sort=10, enabled=False, oid="display",
                      components=[{"type": "Settings", "fields": {"saveButton": "displaySave",
                                                                   "cancelButton": "displayCancel"}}])
 
     ads = canvas("Advert settings", [image("Backdrop", fill(), DIM), image(
-        "Panel", rect([0.5, 0.5], pivot=[0.5, 0.5], size=(700, 360)), PANEL, children=[
-            label("Title", "Personalised adverts", rect([0.5, 1], pivot=[0.5, 1], position=(0, -14), size=(600, 60)), 36),
+        "Panel", rect([0.5, 0.5], pivot=[0.5, 0.5], size=(640, 380)), PANEL, children=[
+            label("Title", "Personalised adverts", rect([0.5, 1], pivot=[0.5, 1], position=(0, -8), size=(600, 50)), 34),
             label("Text", "The loading screen asks again whether our advert partners may personalise the adverts "
-                  "you see.", rect([0, 0], [1, 1], [0.5, 0.5], (0, 20), (-80, -200)), 24, WHITE),
-            button("Ask again", "Ask again", rect([0.5, 0], pivot=[0.5, 0], position=(-130, 30), size=(230, 64)),
-                   [call("menu", "UIManager", "OnUserClickAdsSettings")]),
-            button("Close", "Close", rect([0.5, 0], pivot=[0.5, 0], position=(130, 30), size=(230, 64)),
-                   [call("menu", "UIManager", "HideMenu")])])], sort=10, oid="adsPanel")
+                  "you see.", rect([0, 0], [1, 1], [0.5, 0.5], (0, 30), (-80, -200)), 24, WHITE)]
+        + bottom_buttons([("Ask again", "Ask again", [call("menu", "UIManager", "OnUserClickAdsSettings")]),
+                          ("Close", "Close", [call("menu", "UIManager", "HideMenu")])], 240, 20, 30))],
+        sort=10, oid="adsPanel")
 
     menu = {"id": "menu", "name": "Menu", "components": [
         {"type": "SceneButtons", "fields": {"screens": SCREENS, "buttonTemplate": {"template": "SceneButton"},
-                                            "grid": "grid"}},
+                                            "grid": "grid", "minCellHeight": 100}},
         {"type": "loadvele"}, {"type": "quit"}, {"type": "UIManager", "fields": {"panelMenu": "adsPanel"}},
         {"type": "URL"}, {"type": "URLAmazon"}, {"type": "URLGoogle"},
         {"type": "ShareAndRate", "fields": {
@@ -257,35 +317,32 @@ COLOURS = [("Red", "red", [0.86, 0.12, 0.1, 1]), ("Yellow", "yellow", [0.97, 0.8
 
 
 def colour_shop():
-    children = [label("Title", "Colour shop", rect([0, 1], position=(30, -18), size=(280, 70)), 40, WHITE, 3, False),
-                label("Hint", "Take a colour and the balls you throw wear it; with several taken they take turns.",
-                      rect([0.5, 1], pivot=[0.5, 1], position=(0, -96), size=(900, 40)), 24, WHITE)]
-    # Three tiles a row fit the 960 reference pixels a 4:3 screen is wide.
+    # Three tiles a row fit the narrowest canvas; the two rows scroll under the hint when the
+    # screen is too low for both.
+    tile_w, tile_h, gap = 200, 150, 16
+    tiles = []
     for i, (name, key, colour) in enumerate(COLOURS):
-        x = -320 + (i % 3) * 320
-        y = 90 - (i // 3) * 230
-        place = rect([0.5, 0.5], pivot=[0.5, 0.5], position=(x, y), size=(280, 200))
-        # What stays once the colour is taken: the offer tile above it hides.
-        children.append(image(name + " taken", place, [0.2, 0.22, 0.27, 1], raycast=False, children=[
-            image("Swatch", rect([0.5, 1], pivot=[0.5, 1], position=(0, -16), size=(120, 90)), colour, raycast=False),
-            label("Label", name + ": taken", rect([0, 0], [1, 0], [0.5, 0], (0, 20), (-20, 50)), 26, WHITE)]))
+        x = (i % 3 - 1) * (tile_w + gap)
+        y = -(i // 3) * (tile_h + gap)
+        place = rect([0.5, 1], pivot=[0.5, 1], position=(x, y), size=(tile_w, tile_h))
+        tiles.append(image(name + " taken", place, [0.2, 0.22, 0.27, 1], raycast=False, children=[
+            image("Swatch", rect([0.5, 1], pivot=[0.5, 1], position=(0, -12), size=(90, 60)), colour, raycast=False),
+            label("Label", name + ": taken", rect([0, 0], [1, 0], [0.5, 0], (0, 12), (-16, 44)), 22, WHITE)]))
         offer = image(name, dict(place), [0.86, 0.88, 0.92, 1], oid=key + "Offer", extra=[
             {"type": "Button", "fields": {"onClick": [call("shop", "ShopT", name)]}}], children=[
-            image("Swatch", rect([0.5, 1], pivot=[0.5, 1], position=(0, -16), size=(200, 100)), colour, raycast=False),
-            label("Label", "Take " + name.lower(), rect([0, 0], [1, 0], [0.5, 0], (0, 20), (-20, 50)), 28,
+            image("Swatch", rect([0.5, 1], pivot=[0.5, 1], position=(0, -12), size=(150, 76)), colour, raycast=False),
+            label("Label", "Take " + name.lower(), rect([0, 0], [1, 0], [0.5, 0], (0, 12), (-16, 44)), 24,
                   [0.08, 0.08, 0.1, 1])])
-        children.append(offer)
-    children.append(button("Put back", "Put all back on offer", rect([0.5, 0], pivot=[0.5, 0], position=(-170, 30),
-                                                                      size=(320, 70)),
-                           [call("shop", "ItemM", "ReseT")]))
-    children.append(button("Back", "Back", rect([0.5, 0], pivot=[0.5, 0], position=(170, 30), size=(320, 70)),
-                           [call("shop", "loadvele", "ChangeScene", "Menu")]))
+        tiles.append(offer)
+    children = [title("Colour shop", 34),
+                label("Hint", "Take a colour and the balls you throw wear it; with several taken they take turns.",
+                      rect([0.5, 1], pivot=[0.5, 1], position=(0, -86), size=(640, 56)), 20, WHITE),
+                scroll_list("Colours", 150, 24 + CONTROL + 16, 3 * tile_w + 2 * gap, tiles)]
+    children += bottom_buttons([("Put back", "Put all back on offer", [call("shop", "ItemM", "ReseT")]),
+                                ("Back", "Back", [call("shop", "loadvele", "ChangeScene", "Menu")])], 300, 20)
     shop = {"id": "shop", "name": "Shop", "components": [
         {"type": "ItemM", "fields": {n: k + "Offer" for n, k, _ in COLOURS}}, {"type": "ShopT"}, {"type": "loadvele"}]}
     return {"objects": [camera([0.16, 0.14, 0.2, 1])] + basics() + [shop, canvas("Canvas", children)]}
-
-
-# --- the graphics quality screen -----------------------------------------------------------
 
 
 def quality_screen():
@@ -294,17 +351,15 @@ def quality_screen():
              ("Сглаживание", "Dropdown", "antiAliasing"), ("Текстуры", "Dropdown", "textureRes"),
              ("Тени", "Dropdown", "shadowQuality"), ("Разрешение теней", "Dropdown", "shadowRes"),
              ("Анизотропная фильтрация", "Dropdown", "anisotropic")]
-    children = [label("Title", "Настройки графики", rect([0, 1], position=(30, -14), size=(280, 64)), 28, WHITE, 3,
-                      False)]
+    rows = []
     for i, (caption, kind, field) in enumerate(items):
-        width = 70 if kind == "Toggle" else 380
-        children += row(-108 - 58 * i, caption, control(caption, kind, None, {}, oid=field), 420, width)
-    children.append(button("Apply", "Применить", rect([0.5, 0], pivot=[0.5, 0], position=(-230, 24), size=(210, 64)),
-                           oid="applyButton"))
-    children.append(button("Revert", "Отменить", rect([0.5, 0], pivot=[0.5, 0], position=(0, 24), size=(210, 64)),
-                           oid="revertButton"))
-    children.append(button("Back", "Назад", rect([0.5, 0], pivot=[0.5, 0], position=(230, 24), size=(210, 64)),
-                           [call("screen", "loadvele", "ChangeScene", "Menu")]))
+        width = 96 if kind == "Toggle" else 340
+        rows += list_row(i, caption, control(caption, kind, None, {}, oid=field), 280, width, font=22)
+        if kind == "Toggle":
+            rows[-1]["components"][0]["fields"]["position"][0] = -10 - 340 + width
+    children = [title("Настройки графики", 26), scroll_list("Settings list", 90, 24 + CONTROL + 12, 660, rows)]
+    children += bottom_buttons([("Apply", "Применить", None, "applyButton"), ("Revert", "Отменить", None, "revertButton"),
+                                ("Back", "Назад", [call("screen", "loadvele", "ChangeScene", "Menu")])], 200, 12)
     screen = {"id": "screen", "name": "Quality settings", "components": [
         {"type": "QualitySettingsMenu", "fields": {f: f for _, _, f in items} | {"applyButton": "applyButton",
                                                                                  "revertButton": "revertButton"}},

@@ -23,6 +23,13 @@ struct ScreenRect {
   bool Contains(common::Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// The part two rectangles share; empty (zero size) where they do not meet.
+inline ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+  const float x = a.x > b.x ? a.x : b.x, y = a.y > b.y ? a.y : b.y;
+  const float right = a.xMax() < b.xMax() ? a.xMax() : b.xMax(), bottom = a.yMax() < b.yMax() ? a.yMax() : b.yMax();
+  return {x, y, right > x ? right - x : 0.0f, bottom > y ? bottom - y : 0.0f};
+}
+
 // Bottom-left origin (input) to top-left origin (GUI) and back: the same formula both ways.
 inline common::Vector2 FlipY(common::Vector2 p, float screenHeight) { return {p.x, screenHeight - p.y}; }
 

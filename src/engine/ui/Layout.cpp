@@ -24,8 +24,10 @@ float Canvas::ScaleFor(common::Vector2 screen, common::Vector2 reference, float 
   const float scale = std::exp2(lw + (lh - lw) * match);
   if (!UsableDpi(dpi)) return scale;
   constexpr float kMmPerInch = 25.4f;
-  const float high = kMaxControlMm * (dpi / kMmPerInch) / kControlHeight;
-  return std::min(scale, high);
+  const float pixelsPerMm = dpi / kMmPerInch;
+  const float low = kMinControlMm * pixelsPerMm / kControlHeight;
+  const float high = kMaxControlMm * pixelsPerMm / kControlHeight;
+  return std::clamp(scale, low, high);
 }
 
 ScreenRect RectLayout::Place(const ScreenRect& parent, float scale) const {
@@ -56,6 +58,11 @@ ScreenRect GridLayout::Cell(int index, const ScreenRect& area, float scale) cons
   const float x = area.x + (static_cast<float>(paddingLeft) + static_cast<float>(column) * (cellSize.x + spacing.x)) * scale;
   const float y = area.y + (static_cast<float>(paddingTop) + static_cast<float>(row) * (cellSize.y + spacing.y)) * scale;
   return {x, y, cellSize.x * scale, cellSize.y * scale};
+}
+
+void ScrollView::ScrollBy(float referencePixels) {
+  if (!std::isfinite(referencePixels)) return;
+  scroll = std::clamp(scroll + referencePixels, 0.0f, maxScroll_);
 }
 
 }  // namespace engine::ui

@@ -15,14 +15,14 @@ namespace engine::ui {
 // Scale: the screen's size against `referenceResolution` (blended between width and height by
 // `matchWidthOrHeight`) keeps a menu's proportions from a phone to a desktop window. Where the
 // platform reports the display's density, the scale is held so that a control of the standard
-// height (kControlHeight reference pixels, RectLayout's default) measures at most
-// kMaxControlMm on the glass: on a large tablet of low density it stays a button instead of
-// growing to a slab, and the layout only gains room. There is no floor for small dense phones:
-// growing the controls shrinks the canvas below the reference resolution, which every layout
-// drawn for 1280 x 720 fills (a 7 mm floor on a 460 dpi 20:9 phone pushed the Settings and
-// Colour shop controls into each other and the Menu's last button off the screen). At the
-// reference height of 720 pixels a standard control is 72 pixels, about 6 mm on the densest
-// phones in use, which the layouts' 66-pixel and larger buttons keep.
+// height (kControlHeight reference pixels, RectLayout's default) measures between
+// kMinControlMm and kMaxControlMm on the glass. The ceiling keeps a button on a large tablet
+// of low density from growing to a slab; the layout only gains room. The floor keeps a thumb
+// able to hit a control on a small dense phone, where the plain scale would draw it near 6 mm;
+// it shrinks the canvas below the reference resolution (a 460 dpi 2400 x 1080 phone has about
+// 1360 x 610 reference pixels, a 1080 x 810 one at 420 dpi about 670 x 500), so every shipped
+// layout is anchored to the edges and keeps spare room rather than filling 1280 x 720.
+// Without a reported density (a desktop driven by a mouse) the screen alone scales.
 class Canvas : public Component {
  public:
   // Canvases with a larger order are drawn above and take the pointer first.
@@ -40,6 +40,10 @@ class Canvas : public Component {
   static bool UsableDpi(float dpi) { return dpi >= 50.0f && dpi <= 1500.0f; }
 
   static constexpr float kControlHeight = 72.0f;
+  // 7 mm is the least a thumb hits reliably; the platforms' own touch-target guidance (48
+  // density-independent pixels, about 7.6 mm) sits just above it, and a higher floor leaves
+  // a 1080-pixel-high dense phone too few reference pixels for a menu.
+  static constexpr float kMinControlMm = 7.0f;
   static constexpr float kMaxControlMm = 15.0f;
 
   void OnEnable() override;
@@ -129,6 +133,35 @@ class GridLayout : public Component {
         .Field("paddingBottom", &GridLayout::paddingBottom)
         .Field("constraintCount", &GridLayout::constraintCount);
   }
+};
+
+// A viewport whose children slide up and down under it, so a list taller than a small phone's
+// canvas stays reachable instead of leaving the screen. The children are laid out against the
+// viewport's rectangle and moved up by `scroll`; what lies outside the viewport is neither drawn
+// nor hit. A finger or the held mouse button dragged up or down over it, past a few pixels
+// (so a tap still presses the button under it), moves it, and so does the mouse wheel.
+class ScrollView : public Component {
+ public:
+  // Reference pixels the content is moved up; 0 shows its top. Held between 0 and maxScroll().
+  float scroll = 0.0f;
+  // Reference pixels one notch of the mouse wheel moves.
+  float wheelStep = 60.0f;
+
+  // How far the content reaches below the viewport's top, and how far it can move, at the
+  // last layout (reference pixels).
+  float contentHeight() const { return contentHeight_; }
+  float maxScroll() const { return maxScroll_; }
+  // Moves the content up by `referencePixels` (down when negative), within its range.
+  void ScrollBy(float referencePixels);
+
+  static void Describe(TypeBuilder<ScrollView>& t) {
+    t.Field("scroll", &ScrollView::scroll).Field("wheelStep", &ScrollView::wheelStep);
+  }
+
+ private:
+  friend class UiService;
+  float contentHeight_ = 0.0f;
+  float maxScroll_ = 0.0f;
 };
 
 }  // namespace engine::ui

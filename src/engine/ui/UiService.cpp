@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -235,6 +236,7 @@ void UiService::Collect(SceneObject& o, int parent, int cell) {
   p.group = Enabled<CanvasGroup>(o);
   p.rect = o.GetComponent<RectLayout>();
   p.grid = Enabled<GridLayout>(o);
+  p.scroll = Enabled<ScrollView>(o);
   p.joystick = o.GetComponent<Joystick>();
   p.drawnJoystick = Enabled<Joystick>(o);
   p.dropdown = o.GetComponent<Dropdown>();
@@ -289,6 +291,7 @@ void UiService::WriteLayoutInputs(std::vector<std::uint32_t>& out) const {
       for (int v : {g->paddingLeft, g->paddingRight, g->paddingTop, g->paddingBottom, g->constraintCount})
         out.push_back(static_cast<std::uint32_t>(v));
     }
+    if (const ScrollView* v = p.scroll) out.push_back(Bits(v->scroll));
     if (const Dropdown* d = p.dropdown) out.push_back(d->expanded() && d->isActiveAndEnabled() ? 1u : 0u);
     if (const Joystick* j = p.joystick) {
       out.push_back(static_cast<std::uint32_t>(j->kind));
@@ -343,7 +346,7 @@ void UiService::LayOut() {
   const ScreenRect whole{0.0f, 0.0f, screen_.x, screen_.y};
   for (std::size_t i = 0; i < parts_.size(); ++i) {
     const Parts& p = parts_[i];
-    Node n{p.object, whole, 1.0f, 1.0f, true, true, false};
+    Node n{p.object, whole, 1.0f, 1.0f, true, true, false, false, {}};
     if (p.parent < 0) {
       const Canvas* c = p.canvas;
       n.scale = c ? Canvas::ScaleFor(screen_, c->referenceResolution, c->matchWidthOrHeight, dpi_) : 1.0f;
@@ -354,10 +357,18 @@ void UiService::LayOut() {
       n.alpha = up.alpha;
       n.interactable = up.interactable;
       n.blocks = up.blocks;
-      const GridLayout* grid = parts_[static_cast<std::size_t>(p.parent)].grid;
+      n.clipped = up.clipped;
+      n.clip = up.clip;
+      const Parts& above = parts_[static_cast<std::size_t>(p.parent)];
+      const GridLayout* grid = above.grid;
       if (grid && p.cell >= 0) n.rect = grid->Cell(p.cell, up.rect, n.scale);
       else if (p.rect) n.rect = p.rect->Place(up.rect, n.scale);
       else n.rect = up.rect;
+      if (const ScrollView* v = above.scroll) {
+        n.rect.y -= v->scroll * n.scale;
+        n.clip = n.clipped ? Intersection(n.clip, up.rect) : up.rect;
+        n.clipped = true;
+      }
     }
     if (const CanvasGroup* g = p.group) {
       n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
@@ -371,6 +382,13 @@ void UiService::LayOut() {
     }
     nodes_[i] = n;
     if (Dropdown* d = p.dropdown; d && d->expanded() && d->isActiveAndEnabled()) popup_ = d;
+  }
+  // A scroll left beyond its content (the screen grew, the content shrank) is held back and
+  // the layout made once more with it; the second pass cannot move it again.
+  if (!MeasureScrollers()) {
+    --layoutCount_;
+    LayOut();
+    return;
   }
   // A stick's ring is one of its children, laid out above.
   for (std::size_t i = 0; i < parts_.size(); ++i) {
@@ -413,8 +431,78 @@ std::vector<ScreenRect> UiService::PopupRows() const {
 
 const UiService::Node* UiService::Raycast(common::Vector2 p) const {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
-    if (it->target && it->rect.Contains(p)) return &*it;
+    if (it->target && it->rect.Contains(p) && (!it->clipped || it->clip.Contains(p))) return &*it;
   return nullptr;
+}
+
+bool UiService::MeasureScrollers() {
+  bool settled = true;
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    ScrollView* v = parts_[i].scroll;
+    if (!v) continue;
+    const Node& view = nodes_[i];
+    // Parts are in depth-first order: the descendants follow their scroll view until a part
+    // hangs from something above it.
+    float bottom = view.rect.y;
+    for (std::size_t j = i + 1; j < parts_.size(); ++j) {
+      int up = parts_[j].parent;
+      while (up > static_cast<int>(i)) up = parts_[static_cast<std::size_t>(up)].parent;
+      if (up != static_cast<int>(i)) break;
+      bottom = std::max(bottom, nodes_[j].rect.yMax());
+    }
+    const float scale = view.scale > 0.0f ? view.scale : 1.0f;
+    v->contentHeight_ = (bottom - view.rect.y) / scale + v->scroll;
+    v->maxScroll_ = std::max(0.0f, v->contentHeight_ - view.rect.height / scale);
+    const float held = std::isfinite(v->scroll) ? std::clamp(v->scroll, 0.0f, v->maxScroll_) : 0.0f;
+    if (held != v->scroll) {
+      v->scroll = held;
+      settled = false;
+    }
+  }
+  return settled;
+}
+
+ScrollView* UiService::ScrollerAt(common::Vector2 p) const {
+  auto within = [&](const Node& n) { return n.rect.Contains(p) && (!n.clipped || n.clip.Contains(p)); };
+  // What the pointer is over decides: a panel above a list keeps its drags to itself.
+  if (const Node* hit = Raycast(p)) {
+    for (std::size_t i = nodeIndex_.at(hit->object);;) {
+      if (ScrollView* v = parts_[i].scroll; v && within(nodes_[i])) return v;
+      if (parts_[i].parent < 0) return nullptr;
+      i = static_cast<std::size_t>(parts_[i].parent);
+    }
+  }
+  for (std::size_t i = nodes_.size(); i-- > 0;)
+    if (parts_[i].scroll && within(nodes_[i])) return parts_[i].scroll;
+  return nullptr;
+}
+
+void UiService::ScrollWithPointer(PointerTrack& track, const PointerSample& s) {
+  auto* v = static_cast<ScrollView*>(track.scroller.get());
+  if (!v || !v->isActiveAndEnabled()) return;
+  const Node* n = NodeOf(&v->object());
+  const float scale = n && n->scale > 0.0f ? n->scale : 1.0f;
+  if (!track.scrolling) {
+    // Some slack (about 1.5 mm at the smallest scale a density allows): a tap that wobbles
+    // still presses the button it began on.
+    constexpr float kSlopReferencePixels = 16.0f;
+    if (std::abs(s.position.y - track.pressPosition.y) < kSlopReferencePixels * scale) return;
+    // A slider's knob is dragged sideways and keeps its drag.
+    if (SceneObject* o = track.pressed.get(); o && o->GetComponent<Slider>()) return;
+    track.scrolling = true;
+    // The press under the finger is taken away: no click comes of it.
+    if (SceneObject* o = track.pressed.get()) {
+      PointerEventData e{s.id, s.position, track.pressPosition, {}};
+      for (const auto& c : o->components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerUp(e);
+      track.pressed.Reset();
+    }
+    // The content follows the finger from where it was pressed.
+    v->ScrollBy((s.position.y - track.pressPosition.y) / scale);
+    return;
+  }
+  // Input's y runs up: a finger moving up carries the content up.
+  v->ScrollBy((s.position.y - track.last.y) / scale);
 }
 
 SceneObject* UiService::HandlerFor(SceneObject* hit) const {
@@ -486,6 +574,7 @@ void UiService::ProcessPointers(EventSystem& events, const input::InputState& in
     if (it == tracks_.end()) continue;
     it->second.seen = true;
     if (!s.down && (s.held || s.up) && !(s.position == it->second.last)) {
+      ScrollWithPointer(it->second, s);
       PointerEventData e{s.id, s.position, it->second.pressPosition, s.position - it->second.last};
       it->second.last = s.position;
       if (SceneObject* o = it->second.pressed.get())
@@ -535,6 +624,7 @@ void UiService::PointerDown(EventSystem& events, const PointerSample& s) {
   track.pressPosition = s.position;
   track.last = s.position;
   track.seen = true;
+  track.scroller = ScrollerAt(p);
   tracks_[s.id] = track;
   if (!handler) return;
   if (handler->GetComponent<Selectable>() && !pressListeners_.empty()) {
@@ -586,6 +676,9 @@ void UiService::OnFrameBegin() {
     return;
   }
   ProcessPointers(*events, *in);
+  // The wheel moves the list under the mouse; a notch up shows what lies above.
+  if (const float notches = in->wheel().y; notches != 0.0f && in->touches().empty())
+    if (ScrollView* v = ScrollerAt(FlipY(in->pointerPosition(), screen_.y))) v->ScrollBy(-notches * v->wheelStep);
 }
 
 void UiService::OnSceneLoaded() {
@@ -696,7 +789,17 @@ void UiService::DrawText(ImDrawList& list, const ScreenRect& r, std::string_view
 }
 
 void UiService::DrawRetained(ImDrawList& list) {
-  for (std::size_t i = 0; i < nodes_.size(); ++i) DrawNode(list, nodes_[i], parts_[i]);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (!n.clipped) {
+      DrawNode(list, n, parts_[i]);
+      continue;
+    }
+    if (n.clip.width <= 0.0f || n.clip.height <= 0.0f) continue;
+    list.PushClipRect(ImVec2(n.clip.x, n.clip.y), ImVec2(n.clip.xMax(), n.clip.yMax()), true);
+    DrawNode(list, n, parts_[i]);
+    list.PopClipRect();
+  }
   DrawPopup(list);
 }
 

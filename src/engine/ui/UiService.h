@@ -63,6 +63,7 @@ class GridLayout;
 class Image;
 class Joystick;
 class RectLayout;
+class ScrollView;
 class Selectable;
 class Text;
 class Toggle;
@@ -141,6 +142,9 @@ class UiService final : public EngineService {
     bool interactable;
     bool blocks;  // the groups above let the pointer stop here
     bool target;  // takes pointer events
+    // Inside a scroll view: only what lies within `clip` is drawn and hit.
+    bool clipped = false;
+    ScreenRect clip;
   };
   // The components one node of the tree needs, found when the hierarchy last changed. Parts
   // are kept in drawing order (a canvas, then its children depth first), one per node.
@@ -152,6 +156,7 @@ class UiService final : public EngineService {
     CanvasGroup* group = nullptr;
     RectLayout* rect = nullptr;
     GridLayout* grid = nullptr;
+    ScrollView* scroll = nullptr;
     Joystick* joystick = nullptr;       // the first, laid out whether enabled or not
     Joystick* drawnJoystick = nullptr;  // the first enabled
     Dropdown* dropdown = nullptr;
@@ -169,6 +174,9 @@ class UiService final : public EngineService {
     common::Vector2 pressPosition;  // bottom-left origin
     common::Vector2 last;
     bool seen = false;
+    // The scroll view a drag from this press may move, and whether it has begun to.
+    Handle<Component> scroller;
+    bool scrolling = false;
   };
   struct PointerSample {
     int id;
@@ -190,6 +198,12 @@ class UiService final : public EngineService {
   void LayOut();
   const Node* NodeOf(const SceneObject* o) const;
   const Node* Raycast(common::Vector2 topLeft) const;
+  // The scroll view that holds the point, topmost first (the one a drag or the wheel moves).
+  ScrollView* ScrollerAt(common::Vector2 topLeft) const;
+  // Each scroll view's reach, from the layout just made; false when a scroll had to be held
+  // back into its range (the layout is then made again).
+  bool MeasureScrollers();
+  void ScrollWithPointer(PointerTrack& track, const PointerSample& s);
   SceneObject* HandlerFor(SceneObject* hit) const;
   bool HandlerInteractable(SceneObject* handler) const;
   std::vector<ScreenRect> PopupRows() const;

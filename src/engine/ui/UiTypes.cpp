@@ -14,6 +14,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Register<CanvasGroup>("CanvasGroup");
   registry.Register<RectLayout>("RectLayout");
   registry.Register<GridLayout>("GridLayout");
+  registry.Register<ScrollView>("ScrollView");
   registry.Register<Image>("Image");
   registry.Register<Text>("Text");
   registry.Register<Button>("Button");

@@ -44,7 +44,7 @@ TEST(UiAnimationTest, BuilderMenuOpensCollapsesAndCloses) {
 
   anim->SetBool("isCollapsed", true);
   run(0.5f);
-  EXPECT_FLOAT_EQ(layout->position.x, 120.0f - 300.0f);
+  EXPECT_FLOAT_EQ(layout->position.x, 120.0f - 100.0f);
   EXPECT_FLOAT_EQ(layout->position.y, 40.0f);
   EXPECT_FLOAT_EQ(group->alpha, 1.0f);
 

@@ -1,5 +1,5 @@
-// The UI's scale against the display's density: a control of the standard height is at most
-// 15 mm on the glass, and the density comes from the platform (Android through the
+// The UI's scale against the display's density: a control of the standard height is between
+// 7 and 15 mm on the glass, and the density comes from the platform (Android through the
 // bridge's Java calls, the desktop from SDL or a preview setting).
 #include <cmath>
 #include <cstdlib>
@@ -34,36 +34,46 @@ const char* kCanvasOnly = R"({"name": "Canvas", "components": [{"type": "Canvas"
 
 }  // namespace
 
-TEST(DensityRule, AStandardControlIsHeldToFifteenMillimetresAndOtherwiseScalesWithTheScreen) {
+TEST(DensityRule, AStandardControlIsHeldBetweenSevenAndFifteenMillimetresAndOtherwiseScalesWithTheScreen) {
+  enum Held { kNo, kFloor, kCeiling };
   struct Case {
     const char* what;
     common::Vector2 screen;
     float match;
     float dpi;
-    bool held;  // to the ceiling; otherwise the screen's own scale
+    Held held;  // to a bound; otherwise the screen's own scale
   };
   const Case cases[] = {
-      {"unknown density", {2400, 1080}, 0.5f, 0.0f, false},
-      {"a common phone", {2400, 1080}, 0.5f, 420.0f, false},
-      {"a dense phone: no room to grow, so as drawn", {2400, 1080}, 1.0f, 560.0f, false},
-      {"a 10-inch tablet", {2048, 1536}, 0.5f, 264.0f, false},
-      {"a large low-density tablet", {1600, 1200}, 0.5f, 130.0f, true},
-      {"a low-density 4:3 screen matched by height", {1024, 768}, 1.0f, 60.0f, true},
-      {"a desktop monitor with a touch screen", {1920, 1080}, 0.5f, 96.0f, true},
-      {"a density no display has (too low)", {1280, 720}, 0.5f, 20.0f, false},
-      {"a density no display has (too high)", {1280, 720}, 0.5f, 20000.0f, false},
-      {"not a number", {1280, 720}, 0.5f, std::nanf(""), false},
+      {"unknown density", {2400, 1080}, 0.5f, 0.0f, kNo},
+      {"a common phone", {2400, 1080}, 0.5f, 420.0f, kNo},
+      {"a small dense 20:9 phone", {2400, 1080}, 0.5f, 460.0f, kFloor},
+      {"a dense phone matched by height", {2400, 1080}, 1.0f, 560.0f, kFloor},
+      {"a 4:3 phone in landscape", {1080, 810}, 0.5f, 420.0f, kFloor},
+      {"a 10-inch tablet", {2048, 1536}, 0.5f, 264.0f, kNo},
+      {"a large low-density tablet", {1600, 1200}, 0.5f, 130.0f, kCeiling},
+      {"a low-density 4:3 screen matched by height", {1024, 768}, 1.0f, 60.0f, kCeiling},
+      {"a desktop monitor with a touch screen", {1920, 1080}, 0.5f, 96.0f, kCeiling},
+      {"a density no display has (too low)", {1280, 720}, 0.5f, 20.0f, kNo},
+      {"a density no display has (too high)", {1280, 720}, 0.5f, 20000.0f, kNo},
+      {"not a number", {1280, 720}, 0.5f, std::nanf(""), kNo},
   };
   const common::Vector2 reference{1280, 720};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const float plain = Canvas::ScaleFor(c.screen, reference, c.match);
     const float scale = Canvas::ScaleFor(c.screen, reference, c.match, c.dpi);
-    if (c.held) {
-      EXPECT_NEAR(ControlMm(scale, c.dpi), Canvas::kMaxControlMm, 1e-3f);
-      EXPECT_LT(scale, plain);
-    } else {
-      EXPECT_FLOAT_EQ(scale, plain);
+    switch (c.held) {
+      case kNo:
+        EXPECT_FLOAT_EQ(scale, plain);
+        break;
+      case kFloor:
+        EXPECT_NEAR(ControlMm(scale, c.dpi), Canvas::kMinControlMm, 1e-3f);
+        EXPECT_GT(scale, plain);
+        break;
+      case kCeiling:
+        EXPECT_NEAR(ControlMm(scale, c.dpi), Canvas::kMaxControlMm, 1e-3f);
+        EXPECT_LT(scale, plain);
+        break;
     }
   }
 }
