@@ -1025,7 +1025,8 @@ bool WriteCapturePng(const std::string& path, int w, int h, int s, std::string& 
       for (std::size_t a = 3; a < row; a += 4) src[a] = 255;  // what shows is opaque
       const uint8_t* out = src;
       if (s > 1) {
-        for (int x = 0; x < ow; ++x) std::copy_n(src + static_cast<std::size_t>(x / s) * 4, 4, widened.data() + static_cast<std::size_t>(x) * 4);
+        for (int x = 0; x < ow; ++x)
+          std::copy_n(src + static_cast<std::size_t>(x / s) * 4, 4, widened.data() + static_cast<std::size_t>(x) * 4);
         out = widened.data();
       }
       for (int k = 0; k < s; ++k) png.AddRow(out);
