@@ -37,11 +37,18 @@ namespace fs = std::filesystem;
 
 constexpr double kLimitMb = 150.0;
 
+// A fresh folder in the system's temporary folder, or an empty path.
+fs::path FreshFolder(const std::string& prefix) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+  if (ec || !::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
 // The runner's peak resident memory in MB, or nothing when it did not run to the end.
 std::optional<double> PeakOfRun(const std::string& runner, int frames, bool screenshot) {
-  char pattern[] = "/tmp/sandbox-memory-XXXXXX";
-  if (!::mkdtemp(pattern)) return std::nullopt;
-  const fs::path data = pattern;
+  const fs::path data = FreshFolder("sandbox-memory");
+  if (data.empty()) return std::nullopt;
   std::vector<std::string> args = {runner, "--scene", "Sandbox", "--frames", std::to_string(frames), "--data",
                                    (data / "data").string()};
   if (screenshot) {
@@ -102,9 +109,10 @@ int main(int argc, char** argv) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::setenv("ALSOFT_DRIVERS", "null", 0);
   ::setenv("LP_NUM_THREADS", "1", 0);
+  fs::path runtimeDir;
   if (!std::getenv("XDG_RUNTIME_DIR")) {
-    static char runtimeDir[] = "/tmp/sandbox-memory-runtime-XXXXXX";
-    if (::mkdtemp(runtimeDir)) ::setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    runtimeDir = FreshFolder("sandbox-memory-runtime");
+    if (!runtimeDir.empty()) ::setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
   }
 
   int status = 0;
@@ -129,6 +137,7 @@ int main(int argc, char** argv) {
   }
   if (peaks[0] && peaks[1])
     std::printf("ratio sandbox_peak_screenshot over sandbox_peak: %.3f (what the screenshot adds)\n", *peaks[1] / *peaks[0]);
+  if (!runtimeDir.empty()) fs::remove_all(runtimeDir, ec);
   std::fflush(stdout);
   return status;
 }
