@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark binary (bin/bench_*). Each prints its own
-# ratios against the baseline it measures in the same run.
+# ratios against the baseline it measures in the same run; bench_memory prints the Sandbox's peak
+# memory ("memory sandbox_peak: X MB (limit 150) ok|OVER") with and without a screenshot.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh"

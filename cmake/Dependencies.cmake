@@ -12,6 +12,9 @@ endif()
 if(NOT TARGET PkgConfig::STB)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
+# Screen captures are compressed as they are written, a row at a time, which stb's one-shot PNG
+# writer cannot do. zlib is in every Debian architecture and in the Android NDK's own sysroot.
+find_package(ZLIB REQUIRED)
 # Sound: OpenAL Soft (CMake's own module), with its EFX filters.
 find_package(OpenAL REQUIRED)
 # UI: Dear ImGui draws the UI and hit-tests the immediate-mode GUI (static; link it before stb and SDL2).

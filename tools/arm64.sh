@@ -14,7 +14,7 @@ jobs="${ARM64_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
 
 # The libraries of tools/packages.txt that the game links, as arm64 packages, and the tools.
 arm_libs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libbullet-dev libsdl2-dev
-  libepoxy-dev libgl1 libegl1 libgl1-mesa-dri libimgui-dev libstb-dev libopenal-dev librecast-dev libglm-dev)
+  libepoxy-dev libgl1 libegl1 libgl1-mesa-dri libimgui-dev libstb-dev zlib1g-dev libopenal-dev librecast-dev libglm-dev)
 host_tools=(crossbuild-essential-arm64 g++-aarch64-linux-gnu qemu-user pkg-config cmake)
 
 missing=()

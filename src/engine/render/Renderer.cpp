@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +27,7 @@
 #include "engine/render/Effects.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PngEncoder.h"
 
 namespace engine::render {
 
@@ -220,43 +219,61 @@ void SetMatrix(GpuProgram& p, const char* name, const Matrix4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data());
 }
 
-bool WriteBytesAtomic(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
-  // A fresh temporary made exclusively: a link planted at a fixed name is never written through.
-  std::string tmp;
-  int fd = CreateTemporaryBeside(path, tmp);
-  if (fd < 0) {
-    error = std::string("cannot open the file for writing: ") + std::strerror(errno);
-    return false;
+// The capture's file, written as the encoder hands over its bytes and put in place only when
+// whole: a failed or cut-short capture leaves the previous picture where it was.
+class CaptureFile {
+ public:
+  explicit CaptureFile(const std::string& path) : path_(path) {
+    // A fresh temporary made exclusively: a link planted at a fixed name is never written through.
+    fd_ = CreateTemporaryBeside(path, tmp_);
+    if (fd_ < 0) error_ = std::string("cannot open the file for writing: ") + std::strerror(errno);
   }
-  const unsigned char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "write failed";
-      ::close(fd);
-      std::remove(tmp.c_str());
+  ~CaptureFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tmp_.empty()) std::remove(tmp_.c_str());
+  }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
+  bool open() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+  bool Write(const uint8_t* p, std::size_t left) {
+    while (left > 0) {
+      ssize_t n = ::write(fd_, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = "write failed";
+        return false;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Commit() {
+    // The capture is shared with other apps, so others may read it, not change it.
+    const bool closed = ::fchmod(fd_, 0644) == 0 && ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed) {
+      error_ = "write failed";
       return false;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    std::error_code ec;
+    std::filesystem::rename(tmp_, path_, ec);
+    if (ec) {
+      error_ = ec.message();
+      return false;
+    }
+    tmp_.clear();
+    return true;
   }
-  // The capture is shared with other apps, so others may read it, not change it.
-  if (::fchmod(fd, 0644) != 0 || ::close(fd) != 0) {
-    error = "write failed";
-    std::remove(tmp.c_str());
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    error = ec.message();
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
+
+ private:
+  std::string path_, tmp_, error_;
+  int fd_ = -1;
+};
 
 template <class T>
 void RemoveFrom(std::vector<T*>& list, T* item) {
@@ -980,52 +997,66 @@ bool Renderer::CaptureScreenshot(const std::string& path, int superSize) {
   return true;
 }
 
+namespace {
+
+// Screen rows read back at a time: a capture never holds the whole screen, only this band, one
+// widened row and the encoder's state, a few hundred KiB at any screen size.
+constexpr int kCaptureBandRows = 16;
+
+// The screen (the framebuffer bound for reading) to a PNG at `path`, each pixel `s` x `s` times.
+bool WriteCapturePng(const std::string& path, int w, int h, int s, std::string& error) {
+  CaptureFile file(path);
+  if (!file.open()) {
+    error = file.error();
+    return false;
+  }
+  const int ow = w * s, oh = h * s;
+  PngEncoder png(ow, oh, [&file](const uint8_t* bytes, std::size_t size) { return file.Write(bytes, size); });
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<uint8_t> band(row * static_cast<std::size_t>(std::min(h, kCaptureBandRows)));
+  std::vector<uint8_t> widened(s > 1 ? static_cast<std::size_t>(ow) * 4 : 0);
+  for (int top = 0; top < h && !png.failed(); top += kCaptureBandRows) {
+    const int n = std::min(kCaptureBandRows, h - top);
+    // GL counts rows from the bottom and a PNG from the top: read the band that holds the next
+    // picture rows and walk it backwards, so nothing is copied to turn it over.
+    glReadPixels(0, h - top - n, w, n, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    for (int i = n - 1; i >= 0 && !png.failed(); --i) {
+      uint8_t* src = band.data() + static_cast<std::size_t>(i) * row;
+      for (std::size_t a = 3; a < row; a += 4) src[a] = 255;  // what shows is opaque
+      const uint8_t* out = src;
+      if (s > 1) {
+        for (int x = 0; x < ow; ++x)
+          std::copy_n(src + static_cast<std::size_t>(x / s) * 4, 4, widened.data() + static_cast<std::size_t>(x) * 4);
+        out = widened.data();
+      }
+      for (int k = 0; k < s; ++k) png.AddRow(out);
+    }
+  }
+  if (!png.Finish()) {
+    error = !file.error().empty() ? file.error() : "PNG encoding failed: " + png.error();
+    return false;
+  }
+  if (!file.Commit()) {
+    error = file.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Renderer::WritePendingCaptures() {
   if (captures_.empty()) return;
   int w = 0, h = 0;
   device_->DrawableSize(w, h);
-  std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  // GL's rows run from the bottom; a PNG's from the top. Turned over in place: a second copy
-  // of the screen would only add to the peak memory of every capture.
-  const std::size_t row = static_cast<std::size_t>(w) * 4;
-  std::vector<uint8_t> spare(row);
-  for (int y = 0; y < h / 2; ++y) {
-    uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
-    uint8_t* b = px.data() + static_cast<std::size_t>(h - 1 - y) * row;
-    std::copy_n(a, row, spare.data());
-    std::copy_n(b, row, a);
-    std::copy_n(spare.data(), row, b);
-  }
-  std::vector<uint8_t>& top = px;
-  for (std::size_t i = 3; i < top.size(); i += 4) top[i] = 255;
   for (const Capture& c : captures_) {
-    int s = c.superSize, ow = w * s, oh = h * s;
-    const std::vector<uint8_t>* out = &top;
-    std::vector<uint8_t> scaled;
-    if (s > 1) {
-      scaled.resize(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
-      for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x)
-          std::copy_n(top.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y / s) * static_cast<std::size_t>(w) +
-                                                                 static_cast<std::size_t>(x / s)) * 4),
-                      4, scaled.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y) * static_cast<std::size_t>(ow) +
-                                                                       static_cast<std::size_t>(x)) * 4));
-      out = &scaled;
-    }
-    std::vector<unsigned char> png;
-    auto sink = [](void* ctx, void* data, int size) {
-      auto* v = static_cast<std::vector<unsigned char>*>(ctx);
-      auto* b = static_cast<unsigned char*>(data);
-      v->insert(v->end(), b, b + size);
-    };
+    const int s = c.superSize;
     std::string error;
-    if (!stbi_write_png_to_func(sink, &png, ow, oh, 4, out->data(), ow * 4)) error = "PNG encoding failed";
-    if (error.empty() && WriteBytesAtomic(c.path, png, error)) {
+    if (WriteCapturePng(c.path, w, h, s, error)) {
       ++capturesWritten_;
-      rt_->log().Info("Screen captured to " + c.path + " (" + std::to_string(ow) + " x " + std::to_string(oh) + ")");
+      rt_->log().Info("Screen captured to " + c.path + " (" + std::to_string(w * s) + " x " + std::to_string(h * s) + ")");
     } else {
       rt_->log().Error("Cannot write screen capture \"" + c.path + "\": " + error);
     }

@@ -51,6 +51,7 @@ struct GlBackend::State {
   };
   std::map<const render::Texture*, Uploaded> textures;
   std::map<const render::Texture*, std::weak_ptr<render::Texture>> owners;
+  GLuint fontTexture = 0;
   SDL_Cursor* cursor = nullptr;
 
   // Deletes every GL object of the UI; the context they live in is current. The next context
@@ -60,6 +61,8 @@ struct GlBackend::State {
       if (up.name) glDeleteTextures(1, &up.name);
     textures.clear();
     owners.clear();
+    if (fontTexture) glDeleteTextures(1, &fontTexture);
+    fontTexture = 0;
     if (initialised) {
       ImGuiContext* previous = ImGui::GetCurrentContext();
       ImGui::SetCurrentContext(gui);
@@ -109,22 +112,72 @@ bool GlBackend::Drawing(Runtime& rt) {
   return s.renderer == r;
 }
 
+namespace {
+
+// The atlas as one channel of coverage, read back as (1, 1, 1, coverage): the white RGBA texels
+// the GL back-end would make, under any filtering, in a quarter of the memory.
+GLuint UploadFontCoverage(ImFontAtlas& fonts) {
+  unsigned char* coverage = nullptr;
+  int w = 0, h = 0;
+  fonts.GetTexDataAsAlpha8(&coverage, &w, &h);  // rebuilt from the font data after a clear
+  if (!coverage || w <= 0 || h <= 0) return 0;
+  GLuint name = 0;
+  GLint previous = 0, unpack = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return name;
+}
+
+}  // namespace
+
+bool GlBackend::Start(Runtime& rt) {
+  auto* r = rt.Service<render::Renderer>();
+  State& s = *state_;
+  if (!ImGui_ImplOpenGL3_Init(r->isGles() ? "#version 300 es" : "#version 330 core")) return false;
+  s.initialised = true;
+  // The back-end would upload the atlas as RGBA, from an RGBA copy made for it: 8 MB with our
+  // glyph ranges, at the game's busiest moment, the first frame. It makes its objects around a
+  // one-texel stand-in instead, and the real atlas goes up as one channel.
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* fonts = io.Fonts;
+  bool made = false;
+  {
+    ImFontAtlas standIn;
+    standIn.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(1));
+    standIn.TexPixelsAlpha8[0] = 0;
+    standIn.TexWidth = standIn.TexHeight = 1;
+    io.Fonts = &standIn;
+    made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts = fonts;
+  }
+  s.fontTexture = made ? UploadFontCoverage(*fonts) : 0;
+  fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(s.fontTexture)));
+  // On the GPU now, its CPU copies only cost memory; a later context rebuilds them from the font
+  // data the atlas keeps.
+  fonts->ClearTexData();
+  return s.fontTexture != 0;
+}
+
 void GlBackend::Present(Runtime& rt, ImDrawData* data) {
   if (!data || !Drawing(rt) || state_->failed) return;
-  if (!state_->initialised) {
-    auto* r = rt.Service<render::Renderer>();
-    if (!ImGui_ImplOpenGL3_Init(r->isGles() ? "#version 300 es" : "#version 330 core")) {
-      rt.log().Error("UI drawing could not start on this GL context; the UI is laid out but not drawn");
-      state_->failed = true;
-      return;
-    }
-    state_->initialised = true;
+  if (!state_->initialised && !Start(rt)) {
+    rt.log().Error("UI drawing could not start on this GL context; the UI is laid out but not drawn");
+    state_->failed = true;
+    return;
   }
   ImGui_ImplOpenGL3_NewFrame();
-  // Once the atlas is in its GL texture its CPU copies (about 5 MB with our glyph ranges) only
-  // cost memory; a later context rebuilds them from the font data the atlas keeps.
-  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
-  if (fonts->TexPixelsAlpha8 || fonts->TexPixelsRGBA32) fonts->ClearTexData();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   ImGui_ImplOpenGL3_RenderDrawData(data);
 }

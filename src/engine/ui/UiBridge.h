@@ -57,6 +57,8 @@ class GlBackend {
  private:
   struct State;
   bool Drawing(Runtime& rt);
+  // The back-end's objects and the font atlas in the current context.
+  bool Start(Runtime& rt);
   std::unique_ptr<State> state_;
 };
 

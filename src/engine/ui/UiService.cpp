@@ -95,7 +95,7 @@ UiService::UiService(Runtime& runtime, UiOptions options)
   }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas; the renderer uploads it
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);  // builds the atlas; the UI's GL side uploads it
   screen_ = CurrentScreenSize();
   ImGui::SetCurrentContext(previous);
   gl_ = std::make_unique<bridge::GlBackend>(context_);

@@ -83,6 +83,8 @@ class UiService final : public EngineService {
   UiService& operator=(const UiService&) = delete;
 
   ImmediateGui& gui() { return gui_; }
+  // The UI's own Dear ImGui context (its font atlas and draw lists), for drawing tests.
+  ImGuiContext* guiContext() const { return context_; }
 
   // Screen pixels of the current frame.
   common::Vector2 screenSize() const { return screen_; }

@@ -1,11 +1,14 @@
 // Real drawing through SDL's offscreen driver and Mesa: what lands in a captured PNG.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <fstream>
 #include <iterator>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "RenderTestUtil.h"
 #include "engine/render/Effects.h"
@@ -903,6 +906,63 @@ TEST_F(OffscreenTest, MergedBatchesAreRebuiltOnlyWhenAMemberMoves) {
   EXPECT_GT(renderer->lastFrameStats().batchRebuilds, 0) << "a member went";
   rt.Tick(1.0f / 60.0f);
   EXPECT_EQ(renderer->lastFrameStats().batchRebuilds, 0) << "settled after a member went";
+}
+
+// The capture is read back a band of rows at a time and written as it is encoded: the file must
+// still hold exactly what the screen shows, at an odd width and scaled up, and a capture that
+// cannot be written must say why and leave nothing behind.
+TEST_F(OffscreenTest, CaptureFileHoldsExactlyTheScreensPixels) {
+  BuildScene();
+  constexpr int w = 201, h = 117;
+  renderer->screen().SetResolution(w, h, false);
+  rt.Tick(1.0f / 60.0f);
+  const std::string one = TempPng("exact"), three = TempPng("exact-x3");
+  ASSERT_TRUE(renderer->CaptureScreenshot(one));
+  ASSERT_TRUE(renderer->CaptureScreenshot(three, 3));
+  rt.Tick(1.0f / 60.0f);
+  ASSERT_EQ(renderer->capturesWritten(), 2);
+  // The offscreen surface keeps the frame after it is shown, so it can be read again here.
+  std::vector<uint8_t> screen(static_cast<std::size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
+
+  auto load = [](const std::string& path, int& pw, int& ph) {
+    int n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &pw, &ph, &n, 4);
+    std::vector<uint8_t> px;
+    if (data) px.assign(data, data + static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+    stbi_image_free(data);
+    return px;
+  };
+  int w1 = 0, h1 = 0, w3 = 0, h3 = 0;
+  const std::vector<uint8_t> px1 = load(one, w1, h1), px3 = load(three, w3, h3);
+  ASSERT_EQ(w1, w);
+  ASSERT_EQ(h1, h);
+  ASSERT_EQ(w3, 3 * w);
+  ASSERT_EQ(h3, 3 * h);
+  int differing = 0, red = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* s = &screen[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];  // GL rows from the bottom
+      const uint8_t* p = &px1[(static_cast<std::size_t>(y) * w + x) * 4];
+      if (p[0] != s[0] || p[1] != s[1] || p[2] != s[2] || p[3] != 255) ++differing;
+      if (Reddish(p[0], p[1], p[2])) ++red;
+      for (int k = 0; k < 9; ++k) {
+        const uint8_t* q = &px3[(static_cast<std::size_t>(3 * y + k / 3) * (3 * w) + 3 * x + k % 3) * 4];
+        if (std::memcmp(p, q, 4) != 0) ++differing;
+      }
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(red, 100) << "the cube shows, so the comparison is not of an empty screen";
+
+  const std::string nowhere = TempPng("missing-folder/inside");
+  ASSERT_TRUE(renderer->CaptureScreenshot(nowhere));
+  rt.Tick(1.0f / 60.0f);
+  EXPECT_EQ(renderer->capturesWritten(), 2);
+  EXPECT_TRUE(rt.log().Contains(common::LogLevel::Error, "Cannot write screen capture \"" + nowhere +
+                                                             "\": cannot open the file for writing: No such file or directory"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(one).parent_path() / "missing-folder"));
 }
 
 }  // namespace

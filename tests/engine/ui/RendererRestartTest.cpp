@@ -2,6 +2,10 @@
 // another mode (or in the same one) takes that context away and maybe brings a new one.
 #include <stb_image.h>
 
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -191,4 +195,49 @@ TEST_F(RendererRestartTest, TwoRuntimesDrawInTurnsAndARendererMayEndBeforeItsUi)
   stbi_image_free(px);
   other.reset();
   EXPECT_NEAR(GreenShare("alone"), 0.5f, 0.05f);
+}
+
+// The UI keeps its font atlas as one channel of coverage where the GL back-end would upload white
+// RGBA texels (a quarter of the memory): putting the back-end's own atlas back must not change a
+// pixel, on the big scaled label or the small button text.
+TEST_F(RendererRestartTest, TheOneChannelFontAtlasDrawsExactlyTheBackEndsRgbaPixels) {
+  auto pixels = [this](const std::string& name) {
+    const std::string path = (dir_ / (name + ".png")).string();
+    Frames(1);
+    std::vector<unsigned char> out;
+    if (!renderer->CaptureScreenshot(path)) return out;
+    Frames(1);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (px) out.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    stbi_image_free(px);
+    return out;
+  };
+  const std::vector<unsigned char> coverage = pixels("coverage");
+  ASSERT_FALSE(coverage.empty());
+  ImGuiContext* ui = rt().Service<engine::ui::UiService>()->guiContext();
+  ASSERT_NE(ui, nullptr);
+
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(ui);
+  ASSERT_TRUE(renderer->MakeContextCurrent());
+  const ImTextureID before = ImGui::GetIO().Fonts->TexID;
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  const bool made = ImGui_ImplOpenGL3_CreateFontsTexture();
+  const ImTextureID after = ImGui::GetIO().Fonts->TexID;
+  ImGui::SetCurrentContext(previous);
+  ASSERT_TRUE(made);
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(after, before) << "the back-end's RGBA atlas is the one drawn from now on";
+
+  const std::vector<unsigned char> rgba = pixels("rgba");
+  ASSERT_EQ(rgba.size(), coverage.size());
+  int differing = 0, ink = 0;
+  for (std::size_t i = 0; i < rgba.size(); i += 3) {
+    differing += std::equal(&rgba[i], &rgba[i] + 3, &coverage[i]) ? 0 : 1;
+    ink += rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(ink, kW * kH / 50) << "the label is drawn, so the comparison is not of empty text";
+  EXPECT_EQ(LastError(), "");
 }
