@@ -81,13 +81,24 @@ engine::Routine ShareScreen::Share() {
   // A failed capture (logged by the renderer) ends the share here and keeps the button busy
   // until the screen is loaded again, as a failed Android call does.
   auto* renderer = runtime().Service<engine::render::Renderer>();
+  auto couldNotSave = [&] {
+    p->notices().Post("screenshot", "Could not save the screenshot", engine::platform::Notices::Repeat::Every);
+  };
+  const int written = renderer ? renderer->capturesWritten() : 0;
   if (!renderer || p->dataFolder().empty() || !renderer->CaptureScreenshot(path)) {
     if (!renderer) log().Error("ShareScreen on \"" + object().name() + "\": there is no renderer to capture the screen");
-    p->notices().Post("screenshot", "Could not save the screenshot", engine::platform::Notices::Repeat::Every);
+    couldNotSave();
+    co_return;
+  }
+  co_await engine::WaitRealSeconds{0.25f};
+  // The capture is written at the end of the frame that asked for it, long before this wait
+  // ends. Telling the player only now keeps the notice out of the picture, and a write that
+  // failed (logged by the renderer) is not announced as saved.
+  if (renderer->capturesWritten() == written) {
+    couldNotSave();
     co_return;
   }
   p->notices().Post("screenshot", "Screenshot saved as " + path, engine::platform::Notices::Repeat::Every);
-  co_await engine::WaitRealSeconds{0.25f};
   AndroidBridge& bridge = p->android();
   if (bridge.available()) {
     if (!SendThroughShareSheet(bridge, log(), "image/png", shareSubject_, shareMessage_, "file://" + path,

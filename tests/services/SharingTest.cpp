@@ -190,6 +190,23 @@ TEST_F(SharingTest, AFailedAndroidCallEndsTheShareAndKeepsTheButtonBusy) {
   EXPECT_EQ(Count("new "), 1);
 }
 
+// A capture that cannot be written (here a folder stands where the picture goes) is told as
+// such, shares nothing and keeps the button busy, as a failed Android call does.
+TEST_F(SharingTest, ACaptureThatCannotBeWrittenIsNotAnnouncedAsSavedAndSharesNothing) {
+  Start({}, true);
+  Draw();
+  fs::create_directories(Path("data/Screen.png"));
+  auto* share = Add<ShareScreen>("Share");
+  Frames(1);
+  share->OnShareButtonClick();
+  Seconds(1.0);
+  EXPECT_EQ(rt().Service<engine::platform::PlatformServices>()->notices().Posted(),
+            std::vector<std::string>{"Could not save the screenshot"});
+  EXPECT_EQ(Count("new "), 0);
+  EXPECT_GE(Errors(), 1);  // the renderer's line naming the file
+  EXPECT_TRUE(share->isProcessing());
+}
+
 TEST_F(SharingTest, TextShareSendsPlainTextOncePerPressAndFailsOffAndroid) {
   Start({}, true);
   auto* rate = Add<ShareAndRate>("Rate");
