@@ -108,48 +108,88 @@ TEST_F(BuilderSceneTest, TouchControlsOpenPlaceRemoveAndHide) {
     Frames(10);
   };
   Frames(5);
-  // Buttons sit at the bottom right of the 1280 x 720 screen, 86 x 80 each.
-  tap(845, 64);  // "Menu"
+  // Buttons sit at the bottom left of the 1280 x 720 screen, right of the stick, 80 x 80 each.
+  tap(238, 64);  // "Menu"
   auto* selector = rt.FindObjectOfType<BuildSystem::ObjectSelector>();
   ASSERT_NE(selector, nullptr);
   EXPECT_TRUE(selector->isOpen);
   tap(640, 300);  // the ground
   EXPECT_EQ(rt.log().Count("Placed Item"), 1);
   ASSERT_NE(Live("BuildWall"), nullptr);
-  tap(845, 150);  // "Remove"
+  tap(238, 150);  // "Remove"
   EXPECT_FALSE(selector->isOpen);
   EXPECT_NE(Live("BuildWall"), nullptr) << "the tap on the button deletes nothing";
   tap(640, 300);
   EXPECT_TRUE(rt.log().Contains("Removed BuildWall"));
-  tap(937, 150);  // "Hide"
+  tap(322, 150);  // "Hide"
   EXPECT_TRUE(rt.FindObjectOfType<ExternalCalls>()->hide);
   EXPECT_EQ(ErrorsAndWarnings(), "");
 }
 
+// At the desktop's 1280 x 720 the rows are the layout's own 50 pixels; on a dense phone the
+// panel is drawn in larger units, and a press at a scaled button's centre (which the pixel
+// layout leaves empty for rows 4 and 5) runs that button. While the list of builds is open
+// the panel steps aside.
 TEST_F(BuilderSceneTest, ControlPanelButtonsDriveThePlacer) {
-  ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
-  auto* input = rt.Service<engine::input::Input>();
-  auto* placer = rt.FindObjectOfType<BuildSystem::ObjectPlacer>();
-  ASSERT_NE(placer, nullptr);
-  Frames(3);
-  // Rows of 50 pixels at the right edge of the 1280 x 720 screen (input has y up).
-  auto clickRow = [&](int row) {
-    input->Queue(engine::input::InputEvent::PointerMove({1180, 720.0f - 25.0f - 50.0f * static_cast<float>(row)}, {0, 0}));
-    Frames(1);
-    input->Queue(engine::input::InputEvent::ButtonDown(0));
-    Frames(1);
-    input->Queue(engine::input::InputEvent::ButtonUp(0));
-    Frames(2);
+  struct Shape {
+    const char* what;
+    int width, height;
+    const char* dpi;
   };
-  clickRow(0);  // "Toggle Obj Placer"
-  EXPECT_TRUE(placer->canPlace);
-  clickRow(4);  // "To FPS mode"
-  EXPECT_TRUE(placer->placeInScreenCenter);
-  clickRow(5);  // "To Face me Rot"
-  EXPECT_TRUE(placer->faceMe);
-  clickRow(2);  // "Disable Obj Placer"
-  EXPECT_FALSE(placer->isActive);
-  EXPECT_FALSE(placer->canPlace);
+  const Shape shapes[] = {{"desktop", 1280, 720, nullptr}, {"20:9 phone at 460 dpi", 2400, 1080, "460"}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    if (shape.dpi) ::setenv("SANDBOX_DISPLAY_DPI", shape.dpi, 1);
+    engine::render::RendererOf(rt).screen().SetResolution(shape.width, shape.height, false);
+    ASSERT_TRUE(rt.scenes().LoadNow("Builder"));
+    auto* input = rt.Service<engine::input::Input>();
+    auto* placer = rt.FindObjectOfType<BuildSystem::ObjectPlacer>();
+    auto* panel = rt.FindObjectOfType<ExternalCalls>();
+    ASSERT_NE(placer, nullptr);
+    ASSERT_NE(panel, nullptr);
+    Frames(3);
+    ::unsetenv("SANDBOX_DISPLAY_DPI");
+    const float dpi = shape.dpi ? std::stof(shape.dpi) : 0.0f;
+    const float h = static_cast<float>(shape.height);
+    const auto rects = panel->Rects({static_cast<float>(shape.width), h}, dpi);
+    if (!shape.dpi) {
+      EXPECT_FLOAT_EQ(rects[4].y, 200.0f) << "the desktop keeps the pixel layout";
+    } else {
+      EXPECT_GE(rects[4].y, 250.0f) << "row 4's scaled rectangle lies below the pixel column";
+    }
+    // Input has y up.
+    auto clickRow = [&](int row) {
+      const engine::ui::ScreenRect& r = rects[static_cast<std::size_t>(row)];
+      input->Queue(engine::input::InputEvent::PointerMove({r.x + r.width / 2, h - (r.y + r.height / 2)}, {0, 0}));
+      Frames(1);
+      input->Queue(engine::input::InputEvent::ButtonDown(0));
+      Frames(1);
+      input->Queue(engine::input::InputEvent::ButtonUp(0));
+      Frames(2);
+    };
+    EXPECT_TRUE(panel->shown());
+    clickRow(0);  // "Toggle Obj Placer"
+    EXPECT_TRUE(placer->canPlace);
+    // The list of builds lies over the whole screen: the panel gives way and a press where its
+    // button was reaches only the list's backdrop.
+    auto* builds = rt.FindObjectOfType<BuildSystem::BuildSlotsScreen>();
+    ASSERT_NE(builds, nullptr);
+    builds->Open();
+    Frames(2);
+    EXPECT_FALSE(panel->shown());
+    clickRow(0);
+    EXPECT_TRUE(placer->canPlace) << "the placer was toggled through the list";
+    builds->Close();
+    Frames(2);
+    EXPECT_TRUE(panel->shown());
+    clickRow(4);  // "To FPS mode"
+    EXPECT_TRUE(placer->placeInScreenCenter);
+    clickRow(5);  // "To Face me Rot"
+    EXPECT_TRUE(placer->faceMe);
+    clickRow(2);  // "Disable Obj Placer"
+    EXPECT_FALSE(placer->isActive);
+    EXPECT_FALSE(placer->canPlace);
+  }
 }
 
 TEST_F(BuilderSceneTest, AThrownBallKnocksAPlacedPillarOver) {

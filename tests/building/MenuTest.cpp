@@ -228,6 +228,43 @@ TEST_F(MenuTest, ControlPanelRecordsAndButtonsWithoutReadingBack) {
   EXPECT_FALSE(calls->hide);
 }
 
+// Panel units against screen pixels: a desktop window keeps its pixels, a bigger one grows
+// with the screen's height like the Builder's canvas, a known density holds a button between 7
+// and 15 mm, and nine rows (six buttons, the three-row label) always fit the screen's height.
+TEST(ControlPanelScale, ButtonsKeepAFingersSizeAndTheColumnFitsTheScreen) {
+  struct Case {
+    const char* what;
+    common::Vector2 screen;
+    float dpi;
+    float scale;
+    float buttonMm;  // 0 where the density is unknown
+  };
+  const float mm = 25.4f;
+  const Case cases[] = {
+      {"desktop 1280 x 720", {1280, 720}, 0, 1.0f, 0},
+      {"desktop window 2400 x 1080, as the canvas", {2400, 1080}, 0, 1.5f, 0},
+      {"tablet at 130 dpi, held at 15 mm", {1600, 1200}, 130, 15.0f * 130 / mm / 50, 15.0f},
+      {"4:3 phone at 460 dpi, raised to 7 mm", {1600, 1200}, 460, 7.0f * 460 / mm / 50, 7.0f},
+      {"20:9 phone at 460 dpi, held by the fit", {2400, 1080}, 460, 1080.0f / 450, 50 * 2.4f / 460 * mm},
+      {"short wide screen at 460 dpi, held by the fit", {2400, 600}, 460, 600.0f / 450, 0},
+      {"a window shorter than the column shrinks it", {1280, 400}, 0, 400.0f / 450, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float s = ExternalCalls::UnitScale(c.screen, c.dpi, 50);
+    EXPECT_NEAR(s, c.scale, 1e-4f);
+    EXPECT_LE(9 * 50 * s, c.screen.y + 1e-3f);
+    if (c.buttonMm > 0) EXPECT_NEAR(50 * s / c.dpi * mm, c.buttonMm, 1e-3f);
+  }
+  ExternalCalls calls;
+  const auto rects = calls.Rects({2400, 1080}, 460);
+  ASSERT_EQ(rects.size(), 7u);
+  EXPECT_FLOAT_EQ(rects[0].x, 2400 - 480);
+  EXPECT_FLOAT_EQ(rects[5].y, 600);
+  EXPECT_FLOAT_EQ(rects[5].yMax(), rects[6].y) << "the last button meets the label";
+  EXPECT_FLOAT_EQ(rects[6].yMax(), 1080);
+}
+
 TEST_F(MenuTest, StartUpProblemsAreReported) {
   selector->buildObjectList = std::make_shared<BuildSystem::BuildItemContainer>();
   Frames(1);

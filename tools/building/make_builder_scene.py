@@ -5,7 +5,7 @@ The builder walks (stick or W/A/S/D), looks (mouse or a finger dragged in the vi
 menu with E or "Menu", places with the primary button or "Place", turns with the secondary one
 or "Turn", removes with R or "Remove", hides the panel with H or "Hide" and throws balls with
 "Ball". Undo and Redo (Ctrl+Z, Ctrl+Y) take steps back and forth, and "Builds" (B) opens the
-list of saved builds. The on-screen buttons sit at the bottom right, left of the panel's key list, and the menu
+list of saved builds. The on-screen buttons sit at the bottom left, right of the stick, and the menu
 at the top left below the banner strip."""
 import json
 import os
@@ -44,7 +44,7 @@ def label(text, size=26, colour=None, oid=None):
 # The buttons keep a finger's size (72 reference pixels, 7 mm on a dense phone) and the whole
 # layout fits the smallest canvas, about 670 x 500 reference pixels on a small dense phone.
 def button(name, pos, binding, event="onClick", text=None):
-    return {"name": name, "components": [rect([1, 0], [1, 0], pos, [86, 80]),
+    return {"name": name, "components": [rect([0, 0], [0, 0], pos, [80, 80]),
                                          {"type": "Button", "fields": {event: [binding]}}],
             "children": [label(text or name, 24)]}
 
@@ -142,19 +142,21 @@ objects = [
              rect([0, 0], [0, 0], [24, 24], [150, 150]),
              # Its ring as wide as its corner, clear of the buttons on the narrowest canvas.
              {"type": "Joystick", "fields": {"kind": 1, "deadZone": 0.05, "baseSize": 150}}]},
-         # Right of the stick and left of the panel's key list (200 screen pixels wide, never
-         # more than 208 reference pixels), three rows of three.
-         button("Menu", [-392, 24], {"target": "builder", "component": "ObjectSelector", "operation": "Toggle"}),
-         button("Place", [-300, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "PlaceNow"},
+         # Right of the stick and of the builder menu (which reaches 192 reference pixels in),
+         # three rows of three. The control panel's column takes the right edge, up to 288
+         # reference pixels of it on a dense phone, and on the narrowest canvas (a 4:3 dense
+         # phone, 672 wide) it begins at 448: anchored to the left, the grid ends at 446.
+         button("Menu", [198, 24], {"target": "builder", "component": "ObjectSelector", "operation": "Toggle"}),
+         button("Place", [282, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "PlaceNow"},
                 event="onPress"),
-         button("Turn", [-208, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "TurnNow"}),
-         button("Remove", [-392, 110], {"target": "builder", "component": "ObjectRemover", "operation": "ToggleRemover"}),
-         button("Hide", [-300, 110], {"target": "panel", "component": "ExternalCalls", "operation": "ToggleHide"}),
-         button("Ball", [-208, 110], {"target": "view", "component": "ThrowObject", "operation": "FireBall"},
+         button("Turn", [366, 24], {"target": "builder", "component": "ObjectPlacer", "operation": "TurnNow"}),
+         button("Remove", [198, 110], {"target": "builder", "component": "ObjectRemover", "operation": "ToggleRemover"}),
+         button("Hide", [282, 110], {"target": "panel", "component": "ExternalCalls", "operation": "ToggleHide"}),
+         button("Ball", [366, 110], {"target": "view", "component": "ThrowObject", "operation": "FireBall"},
                 event="onPress"),
-         button("Undo", [-392, 196], {"target": "builder", "component": "BuildHistory", "operation": "Undo"}),
-         button("Redo", [-300, 196], {"target": "builder", "component": "BuildHistory", "operation": "Redo"}),
-         button("Builds", [-208, 196], {"target": "slots", "component": "BuildSlotsScreen",
+         button("Undo", [198, 196], {"target": "builder", "component": "BuildHistory", "operation": "Undo"}),
+         button("Redo", [282, 196], {"target": "builder", "component": "BuildHistory", "operation": "Redo"}),
+         button("Builds", [366, 196], {"target": "slots", "component": "BuildSlotsScreen",
                                          "operation": "ToggleScreen"})]},
     {"id": "slots", "name": "Saved builds", "components": [{"type": "BuildSlotsScreen", "fields": {"store": "builder"}}]},
 ]

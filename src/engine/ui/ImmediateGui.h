@@ -5,7 +5,7 @@
 //   auto* gui = ui::ImmediateGui::Of(runtime());
 //   if (gui && gui->Button({x, 0, 200, 50}, "Toggle", style)) Toggle();
 //
-// Rectangles are screen pixels, origin at the top left, y downwards. A button reports a click
+// Rectangles are screen pixels (or the units of SetScale), origin at the top left, y downwards. A button reports a click
 // (a press that began on it and was released on it) in the pass that sees the release.
 #include <string>
 #include <string_view>
@@ -47,8 +47,15 @@ class ImmediateGui {
   void Label(const ScreenRect& rect, std::string_view text, const GuiStyle& style);
   void Box(const ScreenRect& rect, common::Colour colour);
 
+  // The screen's size in the pass's units (pixels unless a scale is set).
   float screenWidth() const;
   float screenHeight() const;
+  // Screen pixels per unit for the rest of this GUI pass: rectangles, font sizes and padding
+  // given after it are in units, so a panel laid out in pixels for a desktop keeps a finger's
+  // size on a dense phone. Every pass starts at 1; a scale of 0 or less (or not a number) is
+  // taken as 1.
+  void SetScale(float pixelsPerUnit);
+  float scale() const { return scale_; }
   // True between the start and the end of a GUI pass; outside one the calls do nothing.
   bool inPass() const { return inPass_; }
 
@@ -56,11 +63,14 @@ class ImmediateGui {
   friend class UiService;
   explicit ImmediateGui(UiService& service) : service_(&service) {}
   bool Usable(const char* what);
+  ScreenRect ToPixels(const ScreenRect& r) const;
+  GuiStyle ToPixels(const GuiStyle& style) const;
 
   UiService* service_;
   bool inPass_ = false;
   bool warnedOutside_ = false;
   int nextId_ = 0;
+  float scale_ = 1.0f;
 };
 
 }  // namespace engine::ui

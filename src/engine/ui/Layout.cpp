@@ -16,17 +16,22 @@ void Canvas::OnDisable() {
 }
 
 float Canvas::ScaleFor(common::Vector2 screen, common::Vector2 reference, float match, float dpi) {
+  return ScaleForControl(screen, reference, match, dpi, kControlHeight);
+}
+
+float Canvas::ScaleForControl(common::Vector2 screen, common::Vector2 reference, float match, float dpi,
+                              float controlHeight) {
   if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
   match = std::clamp(match, 0.0f, 1.0f);
   // Blending in log space keeps a screen twice as wide and half as high at scale 1 for 0.5.
   float lw = std::log2(screen.x / reference.x);
   float lh = std::log2(screen.y / reference.y);
   const float scale = std::exp2(lw + (lh - lw) * match);
-  if (!UsableDpi(dpi)) return scale;
+  if (!UsableDpi(dpi) || !(controlHeight > 0.0f)) return scale;
   constexpr float kMmPerInch = 25.4f;
   const float pixelsPerMm = dpi / kMmPerInch;
-  const float low = kMinControlMm * pixelsPerMm / kControlHeight;
-  const float high = kMaxControlMm * pixelsPerMm / kControlHeight;
+  const float low = kMinControlMm * pixelsPerMm / controlHeight;
+  const float high = kMaxControlMm * pixelsPerMm / controlHeight;
   return std::clamp(scale, low, high);
 }
 

@@ -36,6 +36,10 @@ class Canvas : public Component {
   float scaleFactor() const { return scaleFactor_; }
   // `dpi`: pixels per inch of the display, 0 when unknown (the scale is then unbounded).
   static float ScaleFor(common::Vector2 screen, common::Vector2 reference, float match, float dpi = 0.0f);
+  // The same rule for a control of `controlHeight` reference pixels instead of the standard
+  // one, for UI that is not on a canvas (the immediate-mode GUI) and has controls of its own size.
+  static float ScaleForControl(common::Vector2 screen, common::Vector2 reference, float match, float dpi,
+                               float controlHeight);
   // Whether a reported density can be a real display's (a broken driver reports 0 or 10,000).
   static bool UsableDpi(float dpi) { return dpi >= 50.0f && dpi <= 1500.0f; }
 

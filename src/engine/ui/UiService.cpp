@@ -728,6 +728,7 @@ void UiService::OnGuiBegin() {
   ImGui::PopStyleVar(2);
   gui_.inPass_ = true;
   gui_.nextId_ = 0;
+  gui_.scale_ = 1.0f;
 }
 
 void UiService::OnGuiEnd() {
@@ -911,8 +912,16 @@ ImmediateGui* ImmediateGui::Of(Runtime& rt) {
   return s ? &s->gui() : nullptr;
 }
 
-float ImmediateGui::screenWidth() const { return service_->screen_.x; }
-float ImmediateGui::screenHeight() const { return service_->screen_.y; }
+float ImmediateGui::screenWidth() const { return service_->screen_.x / scale_; }
+float ImmediateGui::screenHeight() const { return service_->screen_.y / scale_; }
+
+void ImmediateGui::SetScale(float pixelsPerUnit) {
+  scale_ = pixelsPerUnit > 0.0f && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 1.0f;
+}
+
+ScreenRect ImmediateGui::ToPixels(const ScreenRect& r) const {
+  return {r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
+}
 
 bool ImmediateGui::Usable(const char* what) {
   if (inPass_) return true;
@@ -927,8 +936,18 @@ static float FontSizeOf(const GuiStyle& style, float screenHeight) {
   return style.fontSize > 0.0f ? style.fontSize : std::max(12.0f, screenHeight / 30.0f);
 }
 
-bool ImmediateGui::Button(const ScreenRect& r, std::string_view text, const GuiStyle& style) {
+// The style with its sizes in pixels; a font that follows the screen follows it in units.
+GuiStyle ImmediateGui::ToPixels(const GuiStyle& style) const {
+  GuiStyle px = style;
+  px.fontSize = FontSizeOf(style, screenHeight()) * scale_;
+  px.padding = style.padding * scale_;
+  return px;
+}
+
+bool ImmediateGui::Button(const ScreenRect& units, std::string_view text, const GuiStyle& unitStyle) {
   if (!Usable("button")) return false;
+  const ScreenRect r = ToPixels(units);
+  const GuiStyle style = ToPixels(unitStyle);
   ContextScope scope(service_->context_);
   ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
   ImGui::PushID(nextId_++);
@@ -944,8 +963,10 @@ bool ImmediateGui::Button(const ScreenRect& r, std::string_view text, const GuiS
   return clicked;
 }
 
-void ImmediateGui::Label(const ScreenRect& r, std::string_view text, const GuiStyle& style) {
+void ImmediateGui::Label(const ScreenRect& units, std::string_view text, const GuiStyle& unitStyle) {
   if (!Usable("label")) return;
+  const ScreenRect r = ToPixels(units);
+  const GuiStyle style = ToPixels(unitStyle);
   ContextScope scope(service_->context_);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   if (style.labelBackground.a > 0.0f) list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(style.labelBackground));
@@ -954,8 +975,9 @@ void ImmediateGui::Label(const ScreenRect& r, std::string_view text, const GuiSt
                      static_cast<int>(style.labelAlignment), style.wordWrap);
 }
 
-void ImmediateGui::Box(const ScreenRect& r, common::Colour colour) {
+void ImmediateGui::Box(const ScreenRect& units, common::Colour colour) {
   if (!Usable("box")) return;
+  const ScreenRect r = ToPixels(units);
   ContextScope scope(service_->context_);
   ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), ToU32(colour));
 }

@@ -78,6 +78,15 @@ TEST(DensityRule, AStandardControlIsHeldBetweenSevenAndFifteenMillimetresAndOthe
   }
 }
 
+TEST(DensityRule, AControlOfAnotherHeightIsHeldToTheSameMillimetres) {
+  // A 36-pixel control on a dense phone: the floor that holds the standard control at 7 mm
+  // holds this one at 7 mm too, so its scale is twice as large.
+  const float scale = Canvas::ScaleForControl({2400, 1080}, {1280, 720}, 0.5f, 460.0f, 36.0f);
+  EXPECT_NEAR(36.0f * scale / 460.0f * 25.4f, Canvas::kMinControlMm, 1e-3f);
+  EXPECT_FLOAT_EQ(Canvas::ScaleForControl({2400, 1080}, {1280, 720}, 0.5f, 0.0f, 36.0f),
+                  Canvas::ScaleFor({2400, 1080}, {1280, 720}, 0.5f));
+}
+
 class DensityTest : public UiTest {
  protected:
   engine::platform::RecordingAndroidBridge* Install(common::Vector2 screen, float density) {

@@ -2,6 +2,7 @@
 // the immediate-mode GUI and the font.
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,22 @@ class GuiPanel : public engine::Component {
     engine::ui::GuiStyle style;
     if (gui->Button({1080, 0, 200, 50}, "Toggle Obj Placer", style)) ++clicks;
     gui->Label({1080, 570, 200, 150}, "Open Build Menu: E\nCollapse Menu: Q", style);
+  }
+};
+
+// One button in units of twice the pixel: at the right edge of the screen as the pass reports
+// it in units, and what scale each pass began with.
+class ScaledGuiPanel : public engine::Component {
+ public:
+  int clicks = 0;
+  std::vector<float> startScales;
+  common::Vector2 unitScreen;
+  void OnGui() override {
+    auto* gui = engine::ui::ImmediateGui::Of(runtime());
+    startScales.push_back(gui->scale());
+    gui->SetScale(2.0f);
+    unitScreen = {gui->screenWidth(), gui->screenHeight()};
+    if (gui->Button({gui->screenWidth() - 200, 0, 200, 50}, "Toggle Obj Placer", {})) ++clicks;
   }
 };
 
@@ -378,6 +395,32 @@ TEST_F(UiServiceTest, ImmediateGuiButtonsReportAClickOnceInThePassThatSeesIt) {
   EXPECT_FALSE(ui->gui().Button({0, 0, 10, 10}, "x", {}));
   EXPECT_FALSE(ui->gui().Button({0, 0, 10, 10}, "x", {}));
   EXPECT_EQ(rt().log().Count("GUI button called outside a GUI pass; nothing is drawn"), 1);
+}
+
+TEST_F(UiServiceTest, AScaledImmediatePassTakesUnitsAndEveryPassStartsInPixels) {
+  Install();
+  auto* panel = rt().CreateObject("Panel")->AddComponent<ScaledGuiPanel>();
+  Frame();
+  EXPECT_EQ(panel->unitScreen, (common::Vector2{640, 360}));
+  // The button is 400 x 100 pixels at the top right: x 880..1280, input y 620..720. A press
+  // at x 1000 misses it were the rectangle taken as pixels (1080..1280).
+  Press({1000, 640});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_EQ(panel->clicks, 1);
+  Press({860, 640});  // left of it
+  Frame();
+  Release();
+  Frame();
+  EXPECT_EQ(panel->clicks, 1);
+  for (float s : panel->startScales) EXPECT_FLOAT_EQ(s, 1.0f);
+  // A scale no screen can have is taken as pixels.
+  Frame();
+  ui->gui().SetScale(0.0f);
+  EXPECT_FLOAT_EQ(ui->gui().scale(), 1.0f);
+  ui->gui().SetScale(std::nanf(""));
+  EXPECT_FLOAT_EQ(ui->gui().scale(), 1.0f);
 }
 
 TEST_F(UiServiceTest, TheFontShowsLatinAndCyrillic) {
