@@ -46,7 +46,7 @@ def label(text, size=26, colour=None, oid=None):
 def button(name, pos, binding, event="onClick", text=None):
     return {"name": name, "components": [rect([0, 0], [0, 0], pos, [80, 80]),
                                          {"type": "Button", "fields": {event: [binding]}}],
-            "children": [label(text or name, 24)]}
+            "children": [label(text or name, 20)]}
 
 
 # One item button: the cell's own image is the border (green when selected, clear otherwise),
