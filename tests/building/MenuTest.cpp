@@ -254,7 +254,9 @@ TEST(ControlPanelScale, ButtonsKeepAFingersSizeAndTheColumnFitsTheScreen) {
     const float s = ExternalCalls::UnitScale(c.screen, c.dpi, 50);
     EXPECT_NEAR(s, c.scale, 1e-4f);
     EXPECT_LE(9 * 50 * s, c.screen.y + 1e-3f);
-    if (c.buttonMm > 0) EXPECT_NEAR(50 * s / c.dpi * mm, c.buttonMm, 1e-3f);
+    if (c.buttonMm > 0) {
+      EXPECT_NEAR(50 * s / c.dpi * mm, c.buttonMm, 1e-3f);
+    }
   }
   ExternalCalls calls;
   const auto rects = calls.Rects({2400, 1080}, 460);
