@@ -318,6 +318,45 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
   }
 }
 
+// On a dense phone the settings list scrolls. The wheel and a finger move it wherever they are
+// over the list: on a control, on a row's label, or in the gap between two rows, where nothing
+// of the list itself takes the pointer and the screen's backdrop lies below.
+TEST_F(SettingsScene, TheWheelAndAFingerScrollTheListFromItsLabelsAndGapsToo) {
+  ::setenv("SANDBOX_DISPLAY_DPI", "460", 1);
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  engine::render::RendererOf(rt).screen().SetResolution(2400, 1080, false);
+  Frame();
+  Frame();
+  auto* view = rt.Find("Settings/Settings list")->GetComponent<engine::ui::ScrollView>();
+  ASSERT_GT(view->maxScroll(), 0.0f);
+  const common::Vector2 label = Centre("Settings/Settings list/Antialiasing label");
+  const common::Vector2 control = Centre("Settings/Settings list/Texture quality");
+  const common::Vector2 gap = (Centre("Settings/Settings list/Texture quality") + Centre("Settings/Settings list/Antialiasing")) * 0.5f;
+  for (const auto& [what, at] : {std::pair{"a control", control}, std::pair{"a label", label}, std::pair{"a gap", gap}}) {
+    SCOPED_TRACE(what);
+    view->scroll = 0.0f;
+    Frame();
+    input->Queue(InputEvent::PointerMove(at, {}));
+    Frame();
+    input->Queue(InputEvent::Wheel({0.0f, -1.0f}));
+    Frame();
+    EXPECT_FLOAT_EQ(view->scroll, std::min(view->wheelStep, view->maxScroll())) << "wheel";
+
+    view->scroll = 0.0f;
+    Frame();
+    input->Queue(InputEvent::TouchDown(0, at));
+    Frame();
+    for (int i = 1; i <= 5; ++i) {
+      input->Queue(InputEvent::TouchMove(0, at + common::Vector2{0.0f, 20.0f * static_cast<float>(i)}));
+      Frame();
+    }
+    input->Queue(InputEvent::TouchUp(0, at + common::Vector2{0.0f, 100.0f}));
+    Frame();
+    EXPECT_GT(view->scroll, 0.0f) << "finger";
+  }
+  ::unsetenv("SANDBOX_DISPLAY_DPI");
+}
+
 TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {
   ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
   Frame();
