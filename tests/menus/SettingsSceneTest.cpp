@@ -19,6 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Adverts.h"
+#include "engine/platform/NoticeGui.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -332,6 +333,83 @@ TEST_F(SettingsScene, EverySceneKeepsItsControlsApartAndClearOfTheBannerAtEveryS
       }
     }
   }
+}
+
+// On a dense phone the settings list scrolls. The wheel and a finger move it wherever they are
+// over the list: on a control, on a row's label, or in the gap between two rows, where nothing
+// of the list itself takes the pointer and the screen's backdrop lies below.
+TEST_F(SettingsScene, TheWheelAndAFingerScrollTheListFromItsLabelsAndGapsToo) {
+  ::setenv("SANDBOX_DISPLAY_DPI", "460", 1);
+  ASSERT_TRUE(rt.scenes().LoadNow("Settings"));
+  engine::render::RendererOf(rt).screen().SetResolution(2400, 1080, false);
+  Frame();
+  Frame();
+  auto* view = rt.Find("Settings/Settings list")->GetComponent<engine::ui::ScrollView>();
+  ASSERT_GT(view->maxScroll(), 0.0f);
+  const common::Vector2 label = Centre("Settings/Settings list/Antialiasing label");
+  const common::Vector2 control = Centre("Settings/Settings list/Texture quality");
+  const common::Vector2 gap = (Centre("Settings/Settings list/Texture quality") + Centre("Settings/Settings list/Antialiasing")) * 0.5f;
+  for (const auto& [what, at] : {std::pair{"a control", control}, std::pair{"a label", label}, std::pair{"a gap", gap}}) {
+    SCOPED_TRACE(what);
+    view->scroll = 0.0f;
+    Frame();
+    input->Queue(InputEvent::PointerMove(at, {}));
+    Frame();
+    input->Queue(InputEvent::Wheel({0.0f, -1.0f}));
+    Frame();
+    EXPECT_FLOAT_EQ(view->scroll, std::min(view->wheelStep, view->maxScroll())) << "wheel";
+
+    view->scroll = 0.0f;
+    Frame();
+    input->Queue(InputEvent::TouchDown(0, at));
+    Frame();
+    for (int i = 1; i <= 5; ++i) {
+      input->Queue(InputEvent::TouchMove(0, at + common::Vector2{0.0f, 20.0f * static_cast<float>(i)}));
+      Frame();
+    }
+    input->Queue(InputEvent::TouchUp(0, at + common::Vector2{0.0f, 100.0f}));
+    Frame();
+    EXPECT_GT(view->scroll, 0.0f) << "finger";
+  }
+  ::unsetenv("SANDBOX_DISPLAY_DPI");
+}
+
+// A notice (a screenshot kept, settings applied, a link that failed) shows for a few seconds
+// along the top; it must leave the game scenes' buttons in the top corners in sight: the
+// in-game "Menu" on the left, the columns on the right (Sandbox's Share, Patrol's Help, ...).
+TEST_F(SettingsScene, ANoticeLeavesTheButtonsInTheTopCornersInSight) {
+  struct Size {
+    const char* what;
+    int width, height;
+    const char* dpi;  // null: the desktop reports none
+  };
+  const Size sizes[] = {{"20:9 dense phone", 2400, 1080, "460"}, {"4:3 tablet", 1600, 1200, "130"},
+                        {"desktop", 1280, 720, nullptr}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.what);
+    if (size.dpi) ::setenv("SANDBOX_DISPLAY_DPI", size.dpi, 1);
+    else ::unsetenv("SANDBOX_DISPLAY_DPI");
+    const engine::ui::ScreenRect strip = engine::platform::NoticeStrip(
+        static_cast<float>(size.width), static_cast<float>(size.height), size.dpi ? std::strtof(size.dpi, nullptr) : 0.0f);
+    for (const char* scene : {"Sandbox", "Patrol", "TimeLab", "Construction", "Range", "Builder"}) {
+      SCOPED_TRACE(scene);
+      ASSERT_TRUE(rt.scenes().LoadNow(scene));
+      engine::render::RendererOf(rt).screen().SetResolution(size.width, size.height, false);
+      Frame();
+      Frame();
+      int seen = 0;
+      for (engine::SceneObject* o : rt.AllObjects()) {
+        if (!o->GetComponent<engine::ui::Button>() || !o->GetComponent<engine::ui::RectLayout>()) continue;
+        const engine::ui::ScreenRect r = o->GetComponent<engine::ui::RectLayout>()->screenRect();
+        if (r.y > strip.yMax() || r.width <= 0.0f) continue;  // below the notice, or hidden
+        ++seen;
+        EXPECT_FALSE(r.x < strip.xMax() && strip.x < r.xMax() && r.y < strip.yMax() && strip.y < r.yMax())
+            << o->name() << " lies under the notice";
+      }
+      EXPECT_GT(seen, 0);  // the in-game "Menu" at least
+    }
+  }
+  ::unsetenv("SANDBOX_DISPLAY_DPI");
 }
 
 TEST_F(SettingsScene, APlayersChoicesAreAppliedAtOnceAndApplyWritesTheFile) {

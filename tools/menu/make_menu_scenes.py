@@ -355,6 +355,12 @@ def quality_screen():
     for i, (caption, kind, field) in enumerate(items):
         width = 96 if kind == "Toggle" else 340
         rows += list_row(i, caption, control(caption, kind, None, {}, oid=field), 280, width, font=22)
+        # The longest Russian captions need two lines on the narrow label column: the caption
+        # wraps within the row's full height instead of running out of the list on the left.
+        cap = rows[-2]["components"]
+        cap[0]["fields"]["position"][1] = -6 - PITCH * i
+        cap[0]["fields"]["size"][1] = CONTROL
+        cap[1]["fields"]["wordWrap"] = True
         if kind == "Toggle":
             rows[-1]["components"][0]["fields"]["position"][0] = -10 - 340 + width
     children = [title("Настройки графики", 26), scroll_list("Settings list", 90, 24 + CONTROL + 12, 660, rows)]

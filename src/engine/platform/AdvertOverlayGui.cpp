@@ -9,6 +9,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiBridge.h"
 
 namespace engine::platform {
 namespace {
@@ -50,15 +51,18 @@ void SyncBannerCatcher(Runtime& rt, bool banner, const OverlayRect& r, float w, 
     catcher.Reset();
   }
   if (!catcher) return;
-  // One reference pixel per screen pixel, so the strip is placed in the banner's own pixels.
+  // The banner is placed in screen pixels. A canvas whose reference is the screen scales by 1,
+  // unless the display's density holds its controls at their least size: the strip is then
+  // given in that canvas's own units, or it would grow over the game's buttons beside the banner.
   auto* canvas = catcher->GetComponent<ui::Canvas>();
   canvas->referenceResolution = {w, h};
   canvas->matchWidthOrHeight = 0.0f;
+  const float scale = ui::Canvas::ScaleFor({w, h}, {w, h}, 0.0f, ui::bridge::DisplayDpi(rt));
   for (Transform* strip : catcher->transform().children()) {
     auto* layout = strip->object().GetComponent<ui::RectLayout>();
     layout->anchorMin = layout->anchorMax = layout->pivot = {0.0f, 1.0f};
-    layout->position = {r.x, -r.y};
-    layout->size = {r.width, r.height};
+    layout->position = {r.x / scale, -r.y / scale};
+    layout->size = {r.width / scale, r.height / scale};
   }
 }
 

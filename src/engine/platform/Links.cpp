@@ -192,7 +192,8 @@ bool DesktopLinkOpener::Open(const std::string& address) {
   return true;
 }
 
-void DesktopLinkOpener::Poll() {
+std::size_t DesktopLinkOpener::Poll() {
+  std::size_t failed = 0;
   for (auto it = running_.begin(); it != running_.end();) {
     int status = 0;
     pid_t done = ::waitpid(it->pid, &status, WNOHANG);
@@ -201,15 +202,19 @@ void DesktopLinkOpener::Poll() {
       continue;
     }
     if (done == it->pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+      if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        ++failed;
         log_->Warning(program_ + " could not open \"" + AddressForLog(it->address) + "\" (exit status " +
                       std::to_string(WEXITSTATUS(status)) + ")");
-      else if (WIFSIGNALED(status))
+      } else if (WIFSIGNALED(status)) {
+        ++failed;
         log_->Warning(program_ + " ended by signal " + std::to_string(WTERMSIG(status)) + " while opening \"" +
                       AddressForLog(it->address) + "\"");
+      }
     }
     it = running_.erase(it);
   }
+  return failed;
 }
 
 // --- Android ---------------------------------------------------------------------

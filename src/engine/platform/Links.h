@@ -22,18 +22,19 @@ class LinkOpener {
   virtual ~LinkOpener() = default;
   // Hands an address that passed RefuseAddress to the system; false (logged) on failure.
   virtual bool Open(const std::string& address) = 0;
-  // Called once per frame: collects handlers that have finished.
-  virtual void Poll() {}
+  // Called once per frame: collects handlers that have finished; how many of them failed (each
+  // logged), so the player hears of a tap that opened nothing.
+  virtual std::size_t Poll() { return 0; }
 };
 
 // Desktop: starts the desktop's handler program (xdg-open) directly, without a shell, with the
-// address as its only argument. It is not waited for; Poll reaps it and logs a failed exit.
+// address as its only argument. It is not waited for; Poll reaps it and logs and counts a failed exit.
 class DesktopLinkOpener final : public LinkOpener {
  public:
   DesktopLinkOpener(common::Log& log, std::string program);
   ~DesktopLinkOpener() override;
   bool Open(const std::string& address) override;
-  void Poll() override;
+  std::size_t Poll() override;
   std::size_t running() const { return running_.size(); }
 
  private:

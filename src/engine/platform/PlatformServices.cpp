@@ -184,7 +184,8 @@ bool PlatformServices::OpenURL(const std::string& address) {
 }
 
 void PlatformServices::OnFrameBegin() {
-  links_->Poll();
+  // The desktop's handler says only once it has finished that it could not open the address.
+  if (links_->Poll() > 0) NoticeLinkFailed();
   video_->DeliverEvents();
   // Once for an object that serves both.
   if (dynamic_cast<void*>(interstitial_.get()) != dynamic_cast<void*>(video_.get())) interstitial_->DeliverEvents();

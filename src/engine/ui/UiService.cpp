@@ -465,14 +465,19 @@ bool UiService::MeasureScrollers() {
 ScrollView* UiService::ScrollerAt(common::Vector2 p) const {
   auto within = [&](const Node& n) { return n.rect.Contains(p) && (!n.clipped || n.clip.Contains(p)); };
   // What the pointer is over decides: a panel above a list keeps its drags to itself.
+  std::size_t below = 0;
   if (const Node* hit = Raycast(p)) {
-    for (std::size_t i = nodeIndex_.at(hit->object);;) {
+    const std::size_t at = nodeIndex_.at(hit->object);
+    for (std::size_t i = at;;) {
       if (ScrollView* v = parts_[i].scroll; v && within(nodes_[i])) return v;
-      if (parts_[i].parent < 0) return nullptr;
+      if (parts_[i].parent < 0) break;
       i = static_cast<std::size_t>(parts_[i].parent);
     }
+    // Only a list drawn above what was hit may take it: a label or the gap between two rows
+    // lets the pointer through to the screen's backdrop, and the list over it still scrolls.
+    below = at + 1;
   }
-  for (std::size_t i = nodes_.size(); i-- > 0;)
+  for (std::size_t i = nodes_.size(); i-- > below;)
     if (parts_[i].scroll && within(nodes_[i])) return parts_[i].scroll;
   return nullptr;
 }

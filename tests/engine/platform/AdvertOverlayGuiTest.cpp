@@ -2,6 +2,7 @@
 // advert takes a click fed through the input service, as a player's would be.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,48 @@ TEST_F(AdvertOverlayGui, TheBannerAndATapAfterTheCloseReachNothingOfTheGame) {
   const common::Vector2 screen = ui.screenSize();
   tap({screen.x / 2.0f, screen.y / 2.0f});  // below the banner the game has the pointer again
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AdvertOverlayGui, OnADenseDisplayTheBannerTakesOnlyItsOwnStrip) {
+  // 460 dpi holds the UI's controls at their least size, so every canvas scales by more than
+  // the screen alone asks for; the banner's catcher must still cover the banner and no more.
+  ::setenv("SANDBOX_DISPLAY_DPI", "460", 1);
+  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
+  SceneObject* canvas = rt.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
+  SceneObject* below = rt.CreateObject("Below", canvas);
+  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
+  r->anchorMin = {0.0f, 0.0f};
+  r->anchorMax = {1.0f, 1.0f};
+  r->size = {0.0f, 0.0f};
+  int clicks = 0;
+  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
+  auto tap = [&](common::Vector2 at) {
+    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonDown(0));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonUp(0));
+    rt.Tick(0.02f);
+  };
+
+  DesktopAdverts& ads = platform.testAdverts();
+  ads.Initialise(platform.config().videoGameId, true);
+  ads.SetBannerPosition(BannerPosition::TopCenter);
+  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  ads.ShowBanner("banner");
+  rt.Tick(0.02f);
+  const common::Vector2 screen = ui.screenSize();
+  const OverlayRect banner = DesktopAdverts::BannerRect(screen.x, screen.y, BannerPosition::TopCenter);
+  ASSERT_GT(ui::Canvas::ScaleFor(screen, screen, 0.0f, 460.0f), 1.2f);  // the floor holds here
+  const float bannerMiddleY = screen.y - (banner.y + banner.height / 2.0f);
+  tap({banner.x + banner.width / 2.0f, bannerMiddleY});
+  EXPECT_EQ(clicks, 0) << "the banner's own tap";
+  tap({banner.x + banner.width + 20.0f, bannerMiddleY});
+  EXPECT_EQ(clicks, 1) << "beside the banner";
+  tap({banner.x + banner.width / 2.0f, screen.y - (banner.y + banner.height + 20.0f)});
+  EXPECT_EQ(clicks, 2) << "below the banner";
+  ::unsetenv("SANDBOX_DISPLAY_DPI");
 }
 
 }  // namespace

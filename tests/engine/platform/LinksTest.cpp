@@ -95,6 +95,7 @@ TEST(Links, DesktopHandlerGetsTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_EQ(run.errors() + run.warnings(), 0);
+  EXPECT_TRUE(run.platform->notices().Posted().empty());
 }
 
 TEST(Links, RefusedAddressesNeverReachTheHandler) {
@@ -124,6 +125,8 @@ TEST(Links, AHandlerThatFailsOrIsMissingIsReported) {
     EXPECT_EQ(run.warnings(), 1);
     EXPECT_TRUE(run.rt->log().Contains(common::LogLevel::Warning,
                                        failing.program() + " could not open \"https://example.com\" (exit status 3)"));
+    // The tap seemed to work when it was made; the player learns otherwise once the handler ends.
+    EXPECT_EQ(run.platform->notices().Posted(), std::vector<std::string>{"Could not open the link"});
   }
   // A handler that cannot be started is reported at once, with the reason, by the game itself
   // (also where the exec happens in a child the emulator runs as a plain fork).
