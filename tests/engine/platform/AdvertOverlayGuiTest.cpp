@@ -41,13 +41,50 @@ class AdvertOverlayGui : public testing::Test {
     const OverlayRect close = DesktopAdverts::CloseButtonRect(screen.x, screen.y);
     return {close.x + close.width / 2.0f, screen.y - (close.y + close.height / 2.0f)};
   }
+
+  // The game's own screen: a button over the whole of it, and the event system. Its clicks
+  // count in `clicks`.
+  void GameButtonOverTheScreen() {
+    rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
+    SceneObject* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
+    SceneObject* below = rt.CreateObject("Below", canvas);
+    ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
+    r->anchorMin = {0.0f, 0.0f};
+    r->anchorMax = {1.0f, 1.0f};
+    r->size = {0.0f, 0.0f};
+    below->AddComponent<ui::Button>()->onClick.AddListener([this] { ++clicks; });
+  }
+
+  void Tap(common::Vector2 at) {
+    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonDown(0));
+    rt.Tick(0.02f);
+    in.Queue(input::InputEvent::ButtonUp(0));
+    rt.Tick(0.02f);
+  }
+
+  // The test adverts, banner at the top centre, once the video has loaded.
+  DesktopAdverts& ReadyAdverts() {
+    DesktopAdverts& ads = platform.testAdverts();
+    ads.Initialise(platform.config().videoGameId, true);
+    ads.SetBannerPosition(BannerPosition::TopCenter);
+    for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+    return ads;
+  }
+
+  int clicks = 0;
+};
+
+// A display density for the length of a test, gone again however the test ends.
+struct DisplayDpi {
+  explicit DisplayDpi(const char* dpi) { ::setenv("SANDBOX_DISPLAY_DPI", dpi, 1); }
+  ~DisplayDpi() { ::unsetenv("SANDBOX_DISPLAY_DPI"); }
 };
 
 TEST_F(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
-  DesktopAdverts& ads = platform.testAdverts();
-  ads.Initialise(platform.config().videoGameId, true);
-  ads.SetBannerPosition(BannerPosition::TopCenter);
-  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  DesktopAdverts& ads = ReadyAdverts();
   ads.ShowBanner("banner");
   ads.Show("video");
   ASSERT_TRUE(ads.overlay().fullScreen);
@@ -68,32 +105,11 @@ TEST_F(AdvertOverlayGui, TheCloseButtonClosesTheFullScreenAdvert) {
 }
 
 TEST_F(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
-  // The game's own screen: a button over the whole of it, and the event system.
-  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
-  SceneObject* canvas = rt.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
-  SceneObject* below = rt.CreateObject("Below", canvas);
-  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
-  r->anchorMin = {0.0f, 0.0f};
-  r->anchorMax = {1.0f, 1.0f};
-  r->size = {0.0f, 0.0f};
-  int clicks = 0;
-  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
-
-  DesktopAdverts& ads = platform.testAdverts();
-  ads.Initialise(platform.config().videoGameId, true);
-  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  GameButtonOverTheScreen();
+  DesktopAdverts& ads = ReadyAdverts();
   const common::Vector2 screen = ui.screenSize();
   const common::Vector2 middle{screen.x / 2.0f, screen.y / 2.0f};
-  auto tap = [&](common::Vector2 at) {
-    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonDown(0));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonUp(0));
-    rt.Tick(0.02f);
-  };
-  tap(middle);
+  Tap(middle);
   ASSERT_EQ(clicks, 1);  // the game's button works while no advert is up
 
   ads.Show("video");
@@ -101,95 +117,52 @@ TEST_F(AdvertOverlayGui, AFullScreenAdvertTakesThePressesMeantForTheGameBelow) {
   in.Queue(input::InputEvent::PointerMove(middle, {0.0f, 0.0f}));
   rt.Tick(0.02f);
   EXPECT_TRUE(ui.IsPointerOverUI());
-  tap(middle);
+  Tap(middle);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(ads.overlay().fullScreen);
 
-  tap(CloseCentre());
+  Tap(CloseCentre());
   EXPECT_FALSE(ads.overlay().fullScreen);
   EXPECT_EQ(clicks, 1);  // the close press was the advert's
-  tap(middle);
+  Tap(middle);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(rt.Find("Test advert"), nullptr);
 }
 
 TEST_F(AdvertOverlayGui, TheBannerAndATapAfterTheCloseReachNothingOfTheGame) {
-  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
-  SceneObject* canvas = rt.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
-  SceneObject* below = rt.CreateObject("Below", canvas);
-  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
-  r->anchorMin = {0.0f, 0.0f};
-  r->anchorMax = {1.0f, 1.0f};
-  r->size = {0.0f, 0.0f};
-  int clicks = 0;
-  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
-  auto tap = [&](common::Vector2 at) {
-    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonDown(0));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonUp(0));
-    rt.Tick(0.02f);
-  };
-
-  DesktopAdverts& ads = platform.testAdverts();
-  ads.Initialise(platform.config().videoGameId, true);
-  ads.SetBannerPosition(BannerPosition::TopCenter);
-  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  GameButtonOverTheScreen();
+  DesktopAdverts& ads = ReadyAdverts();
   ads.ShowBanner("banner");
   ads.Show("video");
   rt.Tick(0.02f);
   // A double tap on the close control: the first closes, the second lands on the banner.
-  tap(CloseCentre());
+  Tap(CloseCentre());
   EXPECT_FALSE(ads.overlay().fullScreen);
-  tap(CloseCentre());
+  Tap(CloseCentre());
   EXPECT_EQ(clicks, 0);
   const common::Vector2 screen = ui.screenSize();
-  tap({screen.x / 2.0f, screen.y / 2.0f});  // below the banner the game has the pointer again
+  Tap({screen.x / 2.0f, screen.y / 2.0f});  // below the banner the game has the pointer again
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(AdvertOverlayGui, OnADenseDisplayTheBannerTakesOnlyItsOwnStrip) {
   // 460 dpi holds the UI's controls at their least size, so every canvas scales by more than
   // the screen alone asks for; the banner's catcher must still cover the banner and no more.
-  ::setenv("SANDBOX_DISPLAY_DPI", "460", 1);
-  rt.CreateObject("EventSystem")->AddComponent<ui::EventSystem>();
-  SceneObject* canvas = rt.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->sortOrder = 100;
-  SceneObject* below = rt.CreateObject("Below", canvas);
-  ui::RectLayout* r = below->AddComponent<ui::RectLayout>();
-  r->anchorMin = {0.0f, 0.0f};
-  r->anchorMax = {1.0f, 1.0f};
-  r->size = {0.0f, 0.0f};
-  int clicks = 0;
-  below->AddComponent<ui::Button>()->onClick.AddListener([&] { ++clicks; });
-  auto tap = [&](common::Vector2 at) {
-    in.Queue(input::InputEvent::PointerMove(at, {0.0f, 0.0f}));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonDown(0));
-    rt.Tick(0.02f);
-    in.Queue(input::InputEvent::ButtonUp(0));
-    rt.Tick(0.02f);
-  };
-
-  DesktopAdverts& ads = platform.testAdverts();
-  ads.Initialise(platform.config().videoGameId, true);
-  ads.SetBannerPosition(BannerPosition::TopCenter);
-  for (int i = 0; i < 100 && !ads.IsReady("video"); ++i) rt.Tick(0.05f);
+  const DisplayDpi phone("460");
+  GameButtonOverTheScreen();
+  DesktopAdverts& ads = ReadyAdverts();
   ads.ShowBanner("banner");
   rt.Tick(0.02f);
   const common::Vector2 screen = ui.screenSize();
   const OverlayRect banner = DesktopAdverts::BannerRect(screen.x, screen.y, BannerPosition::TopCenter);
   ASSERT_GT(ui::Canvas::ScaleFor(screen, screen, 0.0f, 460.0f), 1.2f);  // the floor holds here
   const float bannerMiddleY = screen.y - (banner.y + banner.height / 2.0f);
-  tap({banner.x + banner.width / 2.0f, bannerMiddleY});
+  Tap({banner.x + banner.width / 2.0f, bannerMiddleY});
   EXPECT_EQ(clicks, 0) << "the banner's own tap";
-  tap({banner.x + banner.width + 20.0f, bannerMiddleY});
+  Tap({banner.x + banner.width + 20.0f, bannerMiddleY});
   EXPECT_EQ(clicks, 1) << "beside the banner";
-  tap({banner.x + banner.width / 2.0f, screen.y - (banner.y + banner.height + 20.0f)});
+  Tap({banner.x + banner.width / 2.0f, screen.y - (banner.y + banner.height + 20.0f)});
   EXPECT_EQ(clicks, 2) << "below the banner";
-  ::unsetenv("SANDBOX_DISPLAY_DPI");
 }
 
 }  // namespace
