@@ -8,8 +8,12 @@
 //    gives them), with the game's collision groups (held bodies never pair with each other or
 //    with static colliders, and static colliders are never tested against sleeping bodies),
 //    stepped the same number of times with a ball added every second and removed three seconds
-//    later. It casts exactly the rays the game casts, no more and no fewer: the game's physics
-//    world records every ray of its first run of the frames (the support check's, the
+//    later. It freezes, releases and removes the bodies the game freezes (pieces come to rest
+//    and are held), releases (struck loose) and removes, at the same step, recorded from the
+//    game's first run as its rays are; without that it went on simulating frozen bricks as free
+//    ones, a third more work than the game's world does, which flattered the ratio. It casts
+//    exactly the rays the game casts, no more and no fewer: the game's physics world records
+//    every ray of its first run of the frames (the support check's, the
 //    impact-sound kit's occlusion rays and any other), each segment as handed to Bullet, and the
 //    baseline casts those segments with Bullet's own callbacks at the same point of the frames.
 //    Recorded rather than worked out, because the kit casts for a source while its sound plays,
@@ -17,7 +21,10 @@
 //    under valgrind). What the baseline leaves out: the runtime's frame (clock, hooks, routines,
 //    removals), the game's components (deciding which rays to cast included), the UI, the scene
 //    transforms we write back, and our ray casts' own work (filtering by layer and trigger,
-//    clipping to the world, finding the collider hit, sorting and filling the hits). Limit 1.1.
+//    clipping to the world, finding the collider hit, sorting and filling the hits), and the
+//    bodies' damping (angular drag). The two worlds do not stay alike: counted frame by frame,
+//    the game's keeps about a fifth more free bodies awake, so its Bullet work is larger too.
+//    Limit 1.1.
 //    The same frames drawn offscreen (Mesa's software rasteriser, 960 x 432) give a second
 //    ratio against the same baseline, and the shares of the drawn frame: drawing (drawn less
 //    undrawn), physics and rays (the baseline's time, a lower bound for ours) and the rest
@@ -38,6 +45,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -137,6 +145,9 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // steps taken before it. Recorded in the first run of the game's frames (or, when only the
 // baseline runs, in an untimed run of its own), since what is cast depends on what was struck.
 std::vector<ph::PhysicsWorld::CastRay> gGameRays;
+// The bodies the game froze (held at rest), released (struck loose) or removed in the same
+// run, which the baseline freezes, releases and removes at the same step.
+std::vector<ph::PhysicsWorld::KindChange> gGameKinds;
 bool gGameRaysRecorded = false;
 uint64_t gGameRaysFirstStep = 0;  // the world's step count when the recorded frames began
 
@@ -163,9 +174,11 @@ void RecordGameRays(benchmark::State& state) {
   if (!rt) return;
   auto* world = rt->Service<ph::PhysicsWorld>();
   world->SetRayLog(&gGameRays);
+  world->SetKindLog(&gGameKinds);
   gGameRaysFirstStep = world->stepCount();
   PlayGameFrames(*rt, Thrower(*rt), rt->Service<engine::input::Input>());
   world->SetRayLog(nullptr);
+  world->SetKindLog(nullptr);
   gGameRaysRecorded = true;
 }
 
@@ -181,6 +194,7 @@ void SandboxFrames(benchmark::State& state, bool drawn) {
     const bool record = !drawn && !gGameRaysRecorded;
     if (record) {
       world->SetRayLog(&gGameRays);
+      world->SetKindLog(&gGameKinds);
       gGameRaysFirstStep = world->stepCount();
     }
     state.ResumeTiming();
@@ -190,6 +204,7 @@ void SandboxFrames(benchmark::State& state, bool drawn) {
     state.PauseTiming();
     if (record) {
       world->SetRayLog(nullptr);
+      world->SetKindLog(nullptr);
       gGameRaysRecorded = true;
     }
     thrown = 0;
@@ -219,6 +234,13 @@ struct RawSandbox {
     double removeAt;
   };
   std::vector<Ball> balls;
+  // The scene's bodies by their objects' creation order, with their mass, for the game's
+  // changes of kind.
+  struct Known {
+    btRigidBody* body;
+    float mass;
+  };
+  std::unordered_map<uint64_t, Known> byObject;
 
   static btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
 
@@ -259,6 +281,7 @@ struct RawSandbox {
       // Held and free bodies alike start as the game's first step left them: a wall and its
       // pieces at rest sleep.
       if (body->IsSleeping()) b->setActivationState(ISLAND_SLEEPING);
+      byObject[o->creationOrder()] = {b, body->mass};
     }
   }
   ~RawSandbox() {
@@ -324,6 +347,41 @@ struct RawSandbox {
     balls.push_back({b, now + kBallLife});
   }
 
+  // As the physics layer turns a body: out of the world, the new mass and flags, back in with
+  // the groups of its kind; frozen at rest it stays asleep, released it wakes.
+  void Turn(const ph::PhysicsWorld::KindChange& change) {
+    auto it = byObject.find(change.object);
+    if (it == byObject.end()) return;
+    btRigidBody* b = it->second.body;
+    if (change.removed) {
+      world.removeRigidBody(b);
+      byObject.erase(it);
+      return;
+    }
+    const bool held = (b->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
+    if (held == change.kinematic) return;
+    const bool restsFrozen = change.kinematic && b->getActivationState() == ISLAND_SLEEPING;
+    world.removeRigidBody(b);
+    if (change.kinematic) {
+      b->setMassProps(0.0f, btVector3(0, 0, 0));
+      b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b->setLinearVelocity(btVector3(0, 0, 0));
+      b->setAngularVelocity(btVector3(0, 0, 0));
+      world.addRigidBody(b, kKinematic, kDynamic | kTrigger);
+    } else {
+      btVector3 inertia(0, 0, 0);
+      b->getCollisionShape()->calculateLocalInertia(it->second.mass, inertia);
+      b->setMassProps(it->second.mass, inertia);
+      b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      world.addRigidBody(b, kDynamic, kDynamic | kStatic | kKinematic | kTrigger | kMover);
+    }
+    b->updateInertiaTensor();
+    b->clearForces();
+    b->forceActivationState(restsFrozen ? ISLAND_SLEEPING : ACTIVE_TAG);
+    b->setDeactivationTime(0);
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+  }
+
   void RemoveDueBalls(double now) {
     for (std::size_t i = 0; i < balls.size();) {
       if (balls[i].removeAt > now) {
@@ -358,31 +416,41 @@ struct RawSandbox {
 };
 
 // The baseline's frames: the same throws and steps, and before each step and at the end of each
-// frame the game's rays that had been cast by then. The game steps its first step in the timed
+// frame the game's changes of kind and rays that had come by then. The game steps its first step in the timed
 // frames, the baseline before them (to read the sleep state it gives), so the two cast their
 // rays one step apart in the simulation but at the same point of the frames.
+// What the game did to its world by a given step, replayed in order. A class of its own, not a
+// lambda inside PlayRawFrames: callgrind's --toggle-collect='*PlayRawFrames*' would match the
+// lambda's name too and switch collection off inside it.
+struct GameEvents {
+  std::size_t nextRay = 0, nextKind = 0;
+  int hits = 0;
+  void CatchUp(RawSandbox& raw, uint64_t steps) {
+    for (; nextKind < gGameKinds.size() && gGameKinds[nextKind].afterSteps - gGameRaysFirstStep <= steps; ++nextKind)
+      raw.Turn(gGameKinds[nextKind]);
+    for (; nextRay < gGameRays.size() && gGameRays[nextRay].afterSteps - gGameRaysFirstStep <= steps; ++nextRay)
+      hits += raw.Cast(gGameRays[nextRay]);
+  }
+};
+
 __attribute__((noinline)) int PlayRawFrames(RawSandbox& raw, const std::vector<Vector3>& aims, Vector3 forward) {
-  int sink = 0;
-  std::size_t next = 0;
+  GameEvents due;
   uint64_t steps = 0;
-  auto castDue = [&] {
-    for (; next < gGameRays.size() && gGameRays[next].afterSteps - gGameRaysFirstStep <= steps; ++next) sink += raw.Cast(gGameRays[next]);
-  };
   double now = 0, accumulated = 0;
   for (int f = 0; f < kFrames; ++f) {
     if (f % kFramesPerThrow == 0) raw.Throw(aims[static_cast<std::size_t>(f / kFramesPerThrow)], forward, now);
     accumulated += kFrameSeconds;
     while (accumulated >= kStepSeconds - 1e-6) {
-      castDue();
+      due.CatchUp(raw, steps);
       raw.world.stepSimulation(kStep, 0, kStep);
       ++steps;
       accumulated -= kStepSeconds;
     }
     now += kFrameSeconds;
     raw.RemoveDueBalls(now);
-    castDue();
+    due.CatchUp(raw, steps);
   }
-  return sink;
+  return due.hits;
 }
 
 void BM_RawBulletSandbox(benchmark::State& state) {
@@ -410,6 +478,7 @@ void BM_RawBulletSandbox(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sink);
   state.counters["rays"] = static_cast<double>(gGameRays.size());
+  state.counters["kind_changes"] = static_cast<double>(gGameKinds.size());
   state.counters["every_hit_rays"] = static_cast<double>(
       std::count_if(gGameRays.begin(), gGameRays.end(), [](const ph::PhysicsWorld::CastRay& r) { return r.everyHit; }));
   state.SetItemsProcessed(state.iterations() * kFrames);

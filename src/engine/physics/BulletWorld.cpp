@@ -453,6 +453,7 @@ void WorldImpl::SetKinematic(BodyData& b, bool kinematic) {
   // Freezing a body at rest leaves it asleep, so that it does not wake its neighbours.
   const bool restsFrozen = kinematic && rb.getActivationState() == ISLAND_SLEEPING;
   if (inWorld) world->removeRigidBody(&rb);
+  if (kindLog) kindLog->push_back({b.body->object().creationOrder(), kinematic, steps});
   CountFree(b.params.kinematic, kinematic);
   b.params.kinematic = kinematic;
   b.body->isKinematic = kinematic;
@@ -587,6 +588,7 @@ void WorldImpl::RemoveBody(RigidBody& body) {
   if (!b) return;
   for (JointData* j : std::vector<JointData*>(b->joints)) DropJoint(*j);
   if (b->rb->isInWorld()) world->removeRigidBody(b->rb.get());
+  if (kindLog) kindLog->push_back({body.object().creationOrder(), b->params.kinematic, steps, true});
   MarkLive(b->serial);  // its pairs are gone
   body.data_ = nullptr;
   if (!b->params.kinematic) --freeBodies;

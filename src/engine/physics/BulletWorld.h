@@ -204,6 +204,7 @@ class WorldImpl final : public TransformObserver {
   std::vector<JointData*> joints;  // owned
   uint64_t nextSerial = 1;
   uint64_t steps = 0;
+  std::vector<PhysicsWorld::KindChange>* kindLog = nullptr;  // see PhysicsWorld::SetKindLog
   // Members of `bodies` that are not kinematic; kept up to date wherever a body's kind changes.
   int freeBodies = 0;
   void CountFree(bool wasKinematic, bool isKinematic) { freeBodies += (wasKinematic ? 1 : 0) - (isKinematic ? 1 : 0); }

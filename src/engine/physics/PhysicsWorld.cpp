@@ -65,6 +65,7 @@ void PhysicsWorld::SetMeshSource(MeshSource source) { impl_->meshSource = std::m
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+void PhysicsWorld::SetKindLog(std::vector<KindChange>* log) { impl_->kindLog = log; }
 int PhysicsWorld::freeBodyCount() const { return impl_->freeBodies; }
 
 // --- rays ----------------------------------------------------------------------

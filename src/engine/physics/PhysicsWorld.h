@@ -130,6 +130,17 @@ class PhysicsWorld : public EngineService {
     uint64_t afterSteps = 0;
   };
   void SetRayLog(std::vector<CastRay>* log) { rayLog_ = log; }
+  // A body turned held (kinematic) or free, or taken out of the world, named by its object's
+  // creation order, with the number of steps taken then. With a log set, every such change is
+  // appended, so that a benchmark's bare world can freeze, release and remove the same bodies
+  // when the game does.
+  struct KindChange {
+    uint64_t object = 0;
+    bool kinematic = false;
+    uint64_t afterSteps = 0;
+    bool removed = false;
+  };
+  void SetKindLog(std::vector<KindChange>* log);
 
   // EngineService
   void OnFixedStep() override;
