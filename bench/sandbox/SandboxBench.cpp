@@ -21,10 +21,14 @@
 //    under valgrind). What the baseline leaves out: the runtime's frame (clock, hooks, routines,
 //    removals), the game's components (deciding which rays to cast included), the UI, the scene
 //    transforms we write back, and our ray casts' own work (filtering by layer and trigger,
-//    clipping to the world, finding the collider hit, sorting and filling the hits), and the
-//    bodies' damping (angular drag). The two worlds do not stay alike: counted frame by frame,
-//    the game's keeps about a fifth more free bodies awake, so its Bullet work is larger too.
-//    Limit 1.1.
+//    clipping to the world, finding the collider hit, sorting and filling the hits). Limit 1.1.
+//    The two worlds do not stay alike, so read this ratio with care: a wall of bricks struck by
+//    balls is chaotic, and a change as small as the bodies' damping (which both now have) moved
+//    the bare world's stepping from 13% less than the game's to 22% more. The figure that
+//    measures our layer alone is the game's frame against the Bullet work inside that same frame
+//    (its stepping and ray tests), which repeats to the instruction from run to run: under
+//    callgrind as above, PlayGameFrames over the inclusive cost of stepSimulation called from
+//    WorldImpl::Step plus rayTest called from PhysicsWorld::Raycast and RaycastAll.
 //    The same frames drawn offscreen (Mesa's software rasteriser, 960 x 432) give a second
 //    ratio against the same baseline, and the shares of the drawn frame: drawing (drawn less
 //    undrawn), physics and rays (the baseline's time, a lower bound for ours) and the rest
@@ -278,6 +282,7 @@ struct RawSandbox {
         continue;
       }
       btRigidBody* b = AddBody(shape, body->mass, pose, btVector3(0, 0, 0), body->isKinematic);
+      b->setDamping(1.0f - std::exp(-body->drag), 1.0f - std::exp(-body->angularDrag));
       // Held and free bodies alike start as the game's first step left them: a wall and its
       // pieces at rest sleep.
       if (body->IsSleeping()) b->setActivationState(ISLAND_SLEEPING);
