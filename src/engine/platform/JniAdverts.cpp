@@ -35,26 +35,17 @@ EventQueue& Queue() {
   return queue;
 }
 
-std::string Text(JNIEnv* env, jstring s) {
-  if (!s) return "null";
-  const char* chars = env->GetStringUTFChars(s, nullptr);
-  if (!chars) return {};
-  std::string out = chars;
-  env->ReleaseStringUTFChars(s, chars);
-  return out;
-}
-
 void JNICALL OnLoaded(JNIEnv* env, jclass, jstring service, jstring id) {
-  Queue().Push({AdvertEvent::Kind::Loaded, Text(env, service), Text(env, id), {}, 0});
+  Queue().Push({AdvertEvent::Kind::Loaded, JavaText(env, service), JavaText(env, id), {}, 0});
 }
 void JNICALL OnFailed(JNIEnv* env, jclass, jstring service, jstring id, jstring reason) {
-  Queue().Push({AdvertEvent::Kind::Failed, Text(env, service), Text(env, id), Text(env, reason), 0});
+  Queue().Push({AdvertEvent::Kind::Failed, JavaText(env, service), JavaText(env, id), JavaText(env, reason), 0});
 }
 void JNICALL OnClosed(JNIEnv* env, jclass, jstring service, jstring id) {
-  Queue().Push({AdvertEvent::Kind::Closed, Text(env, service), Text(env, id), {}, 0});
+  Queue().Push({AdvertEvent::Kind::Closed, JavaText(env, service), JavaText(env, id), {}, 0});
 }
 void JNICALL OnRewarded(JNIEnv* env, jclass, jstring service, jstring id, jstring type, jint amount) {
-  Queue().Push({AdvertEvent::Kind::Rewarded, Text(env, service), Text(env, id), Text(env, type), amount});
+  Queue().Push({AdvertEvent::Kind::Rewarded, JavaText(env, service), JavaText(env, id), JavaText(env, type), amount});
 }
 
 std::string Describe(const AdvertEvent& e) {

@@ -29,14 +29,6 @@ class JniObject final : public JavaObject {
   std::string className_;
 };
 
-std::string ToString(JNIEnv* env, jstring s) {
-  if (!s) return "null";
-  const char* chars = env->GetStringUTFChars(s, nullptr);
-  if (!chars) return {};
-  std::string out = chars;
-  env->ReleaseStringUTFChars(s, chars);
-  return out;
-}
 
 }  // namespace
 
@@ -98,7 +90,7 @@ std::unique_ptr<JniAndroidBridge> JniAndroidBridge::Create(JavaVM* vm, jobject c
     env->ExceptionClear();
     jclass type = env->FindClass("java/lang/Throwable");
     jmethodID text = type ? env->GetMethodID(type, "toString", "()Ljava/lang/String;") : nullptr;
-    if (text) why = ": " + ToString(env, static_cast<jstring>(env->CallObjectMethod(thrown, text)));
+    if (text) why = ": " + JavaText(env, static_cast<jstring>(env->CallObjectMethod(thrown, text)));
     if (env->ExceptionCheck()) env->ExceptionClear();
   }
   if (!helper) {
@@ -171,7 +163,7 @@ bool JniAndroidBridge::Failed(JNIEnv* env, const std::string& call) {
   jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
   auto text = static_cast<jstring>(env->CallObjectMethod(thrown, ids_->throwableText));
-  std::string why = env->ExceptionCheck() ? (env->ExceptionClear(), std::string("an exception")) : ToString(env, text);
+  std::string why = env->ExceptionCheck() ? (env->ExceptionClear(), std::string("an exception")) : JavaText(env, text);
   log_->Error("Android bridge: " + call + " failed: " + why);
   return true;
 }
@@ -212,14 +204,14 @@ jobjectArray JniAndroidBridge::Box(JNIEnv* env, const JavaArgs& args, const std:
 
 std::optional<JavaValue> JniAndroidBridge::Unbox(JNIEnv* env, jobject value) {
   if (!value) return JavaValue{};
-  if (env->IsInstanceOf(value, ids_->string)) return JavaValue{ToString(env, static_cast<jstring>(value))};
+  if (env->IsInstanceOf(value, ids_->string)) return JavaValue{JavaText(env, static_cast<jstring>(value))};
   if (env->IsInstanceOf(value, ids_->boolean)) return JavaValue{env->CallBooleanMethod(value, ids_->booleanValue) != 0};
   if (env->IsInstanceOf(value, ids_->integer)) return JavaValue{int32_t(env->CallIntMethod(value, ids_->intValue))};
   if (env->IsInstanceOf(value, ids_->longer)) return JavaValue{int64_t(env->CallLongMethod(value, ids_->longValue))};
   if (env->IsInstanceOf(value, ids_->floating)) return JavaValue{float(env->CallFloatMethod(value, ids_->floatValue))};
   if (env->IsInstanceOf(value, ids_->doubler)) return JavaValue{double(env->CallDoubleMethod(value, ids_->doubleValue))};
   auto name = static_cast<jstring>(env->CallStaticObjectMethod(ids_->helper, ids_->className, value));
-  std::string className = env->ExceptionCheck() ? (env->ExceptionClear(), std::string("?")) : ToString(env, name);
+  std::string className = env->ExceptionCheck() ? (env->ExceptionClear(), std::string("?")) : JavaText(env, name);
   return JavaValue{JavaRef(std::make_shared<JniObject>(vm_, env->NewGlobalRef(value), std::move(className)))};
 }
 
@@ -340,5 +332,14 @@ std::unique_ptr<AndroidBridge> MakeDeviceAndroidBridge(common::Log& log) {
   return bridge;
 }
 #endif
+
+std::string JavaText(JNIEnv* env, jstring s) {
+  if (!s) return "null";
+  const char* chars = env->GetStringUTFChars(s, nullptr);
+  if (!chars) return {};
+  std::string out = chars;
+  env->ReleaseStringUTFChars(s, chars);
+  return out;
+}
 
 }  // namespace engine::platform

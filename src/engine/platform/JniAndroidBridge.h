@@ -59,6 +59,10 @@ class JniAndroidBridge final : public AndroidBridge {
   std::unique_ptr<Ids> ids_;
 };
 
+// A Java string as UTF-8 text: "null" for a null reference, empty when the VM cannot give its
+// characters.
+std::string JavaText(JNIEnv* env, jstring s);
+
 #ifdef __ANDROID__
 // The bridge to the activity SDL runs the game in; null (logged) when there is none.
 std::unique_ptr<AndroidBridge> MakeDeviceAndroidBridge(common::Log& log);
