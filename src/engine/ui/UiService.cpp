@@ -495,13 +495,9 @@ void UiService::ScrollWithPointer(PointerTrack& track, const PointerSample& s) {
     // A slider's knob is dragged sideways and keeps its drag.
     if (SceneObject* o = track.pressed.get(); o && o->GetComponent<Slider>()) return;
     track.scrolling = true;
-    // The press under the finger is taken away: no click comes of it.
-    if (SceneObject* o = track.pressed.get()) {
-      PointerEventData e{s.id, s.position, track.pressPosition, {}};
-      for (const auto& c : o->components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnPointerUp(e);
-      track.pressed.Reset();
-    }
+    // The press under the finger is taken away: released without an up, so no click comes of it.
+    PointerUp({s.id, s.position, false, true, false}, track);
+    track.pressed.Reset();
     // The content follows the finger from where it was pressed.
     v->ScrollBy((s.position.y - track.pressPosition.y) / scale);
     return;
