@@ -100,18 +100,19 @@ void ExternalCalls::OnGui() {
   if (!gui) return;
   auto* ui = runtime().Service<engine::ui::UiService>();
   const common::Vector2 screen{gui->screenWidth() * gui->scale(), gui->screenHeight() * gui->scale()};
+  const float s = UnitScale(screen, ui ? ui->displayDpi() : 0.0f, btnVert);
+  const std::vector<engine::ui::ScreenRect> r =
+      UnitRects(screen.x / s, screen.y / s, static_cast<float>(btnHor), static_cast<float>(btnVert));
   // The immediate-mode GUI is drawn over every canvas and hears presses through them, so over
   // a list of builds or the game's menu (whose backdrops take every press) the panel would
   // hide their buttons and work the builder behind them. Where retained UI takes the pointer
   // at one of its rectangles the panel gives way for the pass.
   if (ui) {
-    for (const engine::ui::ScreenRect& r : Rects(screen, ui->displayDpi()))
-      if (ui->IsPointOverUI({r.x + r.width / 2, screen.y - (r.y + r.height / 2)})) return;
+    for (const engine::ui::ScreenRect& u : r)
+      if (ui->IsPointOverUI({(u.x + u.width / 2) * s, screen.y - (u.y + u.height / 2) * s})) return;
   }
   shown_ = true;
-  gui->SetScale(UnitScale(screen, ui ? ui->displayDpi() : 0.0f, btnVert));
-  const std::vector<engine::ui::ScreenRect> r =
-      UnitRects(gui->screenWidth(), gui->screenHeight(), static_cast<float>(btnHor), static_cast<float>(btnVert));
+  gui->SetScale(s);
   if (gui->Button(r[0], "Toggle Obj Placer", style)) ToggleOP();
   if (gui->Button(r[1], "Toggle Obj Selector", style)) ToggleOS();
   if (gui->Button(r[2], std::string(opStatus ? "Disable" : "Enable") + " Obj Placer", style)) ToggleEnableOP();
