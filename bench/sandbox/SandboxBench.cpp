@@ -335,15 +335,18 @@ struct RawSandbox {
     auto body = std::make_unique<btRigidBody>(ci);
     btRigidBody* b = body.get();
     b->setLinearVelocity(velocity);
-    if (held) {
+    if (held)
       b->setCollisionFlags((b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                            ~btCollisionObject::CF_STATIC_OBJECT);
-      world.addRigidBody(b, kKinematic, kDynamic | kTrigger);
-    } else {
-      world.addRigidBody(b, kDynamic, kDynamic | kStatic | kKinematic | kTrigger | kMover);
-    }
+    Join(b, held);
     objects.push_back(std::move(body));
     return b;
+  }
+
+  // Into the world with the groups of its kind.
+  void Join(btRigidBody* b, bool held) {
+    if (held) world.addRigidBody(b, kKinematic, kDynamic | kTrigger);
+    else world.addRigidBody(b, kDynamic, kDynamic | kStatic | kKinematic | kTrigger | kMover);
   }
 
   void Throw(Vector3 from, Vector3 forward, double now) {
@@ -372,14 +375,13 @@ struct RawSandbox {
       b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       b->setLinearVelocity(btVector3(0, 0, 0));
       b->setAngularVelocity(btVector3(0, 0, 0));
-      world.addRigidBody(b, kKinematic, kDynamic | kTrigger);
     } else {
       btVector3 inertia(0, 0, 0);
       b->getCollisionShape()->calculateLocalInertia(it->second.mass, inertia);
       b->setMassProps(it->second.mass, inertia);
       b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-      world.addRigidBody(b, kDynamic, kDynamic | kStatic | kKinematic | kTrigger | kMover);
     }
+    Join(b, change.kinematic);
     b->updateInertiaTensor();
     b->clearForces();
     b->forceActivationState(restsFrozen ? ISLAND_SLEEPING : ACTIVE_TAG);
